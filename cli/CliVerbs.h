@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QStringList>
+
+#include "optimize/Optimizer.h"
+
+// Exit codes of every verb.
+enum CliExit : int {
+    EXIT_DONE = 0,
+    EXIT_FAILED = 1,    // refused input or failed write; one line on stderr
+    EXIT_BAD_USAGE = 2, // the usage text on stderr
+};
+
+// A verb gets the arguments after its name.
+struct CliVerb
+{
+    const char* pszName;
+    const char* pszUsage; // shown after "vocata-cli "
+    const char* pszSummary;
+    int (*pRun)(const QStringList& args);
+};
+
+// Thrown by argument parsing; main prints the verb's usage and exits 2.
+struct CliUsageError
+{
+    QString strReason;
+};
+
+// Takes the chain options (--level, --trim-top, --trim-end, --top-threshold N,
+// --top-reduction P, --end-threshold N, --end-reduction P) out of args.
+OptimizeSettings TakeChainOptions(QStringList& args);
+
+// Prints one line on stderr and returns EXIT_FAILED: the message the program
+// itself reported while the verb ran, when there was one, else strMessage.
+int CliFail(const QString& strMessage);
+
+int RunOptimize(const QStringList& args);

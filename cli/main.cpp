@@ -1,0 +1,90 @@
+// vocata-cli: the program's data and sound work from the command line.
+#include "CliVerbs.h"
+
+#include "share/UserPrompt.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+const CliVerb g_aVerbs[] = {
+    {"optimize",
+     "optimize [--level] [--trim-top] [--trim-end] [--top-threshold N] [--top-reduction P] "
+     "[--end-threshold N] [--end-reduction P] IN.wav OUT.wav",
+     "optimise a .wav file as a phrase would be before it is played and stored", RunOptimize},
+};
+
+const char* const kChainHelp =
+    "Chain options: --level normalises the level; --trim-top and --trim-end trim\n"
+    "leading and trailing silence. N (threshold) is 5, 10, 15, 20, 25 or 30, default 15;\n"
+    "P (reduction level, percent) is 10 to 90, default 80 for the top and 40 for the end.\n";
+
+// Messages the program shows while a verb runs are kept, so that a failing
+// verb reports the program's own words in its one line on stderr.
+class CCliPrompt : public CConsolePrompt
+{
+public:
+    int ShowMessage(QObject*, const QString& strText, PromptStyle style) override
+    {
+        m_strLast = strText;
+        return style == PromptStyle::QuestionYesNoCancel ? IDCANCEL : IDOK;
+    }
+    QString m_strLast;
+};
+
+CCliPrompt g_prompt;
+
+void PrintHelp(FILE* pStream)
+{
+    std::fprintf(pStream, "Usage: vocata-cli VERB ...\n\nVerbs:\n");
+    for (const CliVerb& verb : g_aVerbs)
+        std::fprintf(pStream, "  %s\n      %s\n", verb.pszUsage, verb.pszSummary);
+    std::fprintf(pStream, "\n%s\nExit codes: 0 done, 1 failed, 2 bad usage.\n", kChainHelp);
+}
+
+} // namespace
+
+int CliFail(const QString& strMessage)
+{
+    QString strLine = g_prompt.m_strLast.isEmpty() ? strMessage : g_prompt.m_strLast;
+    std::fprintf(stderr, "%s\n", qPrintable(strLine.replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    return EXIT_FAILED;
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    SetUserPrompt(&g_prompt);
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        PrintHelp(stderr);
+        return EXIT_BAD_USAGE;
+    }
+    const QString strVerb = args.takeFirst();
+    if (strVerb == QLatin1String("--help") || strVerb == QLatin1String("-h") ||
+        strVerb == QLatin1String("help")) {
+        PrintHelp(stdout);
+        return EXIT_DONE;
+    }
+    for (const CliVerb& verb : g_aVerbs) {
+        if (strVerb != QLatin1String(verb.pszName))
+            continue;
+        if (args.contains(QLatin1String("--help"))) {
+            std::printf("Usage: vocata-cli %s\n\n%s", verb.pszUsage, kChainHelp);
+            return EXIT_DONE;
+        }
+        try {
+            return verb.pRun(args);
+        } catch (const CliUsageError& error) {
+            std::fprintf(stderr, "vocata-cli %s: %s\nUsage: vocata-cli %s\n", verb.pszName,
+                         qPrintable(error.strReason), verb.pszUsage);
+            return EXIT_BAD_USAGE;
+        }
+    }
+    std::fprintf(stderr, "vocata-cli: unknown verb '%s'\n\n", qPrintable(strVerb));
+    PrintHelp(stderr);
+    return EXIT_BAD_USAGE;
+}

@@ -1,0 +1,306 @@
+#include "Phrase.h"
+
+#include "SoundDevice.h"
+#include "data/PathHelpers.h"
+#include "resources/StringTable.h"
+#include "share/UserPrompt.h"
+#include "share/WindowMessages.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cstring>
+
+const char* const CPhrase::kSoundOnly = "<Sound Only>";
+
+namespace {
+
+const int kFormatRecordSize = 16; // the "fmt " fields a PCM file must hold
+const int kFormatExtraSize = 18;  // the same with the extra-size word
+
+bool HasTag(const quint8* p, const char* pszTag)
+{
+    return std::memcmp(p, pszTag, 4) == 0;
+}
+
+bool IsAcceptedFormat(const CWaveFormat& format)
+{
+    return format.wFormatTag == 1 && format.wBitsPerSample == 8 && format.nChannels == 1 &&
+           format.nSamplesPerSec == 8000;
+}
+
+CWaveFormat ReadFormatRecord(const quint8* p, qint64 nLength, const CWaveFormat& current)
+{
+    CWaveFormat format = current;
+    format.wFormatTag = qFromLittleEndian<quint16>(p);
+    format.nChannels = qFromLittleEndian<quint16>(p + 2);
+    format.nSamplesPerSec = qFromLittleEndian<quint32>(p + 4);
+    format.nAvgBytesPerSec = qFromLittleEndian<quint32>(p + 8);
+    format.nBlockAlign = qFromLittleEndian<quint16>(p + 12);
+    format.wBitsPerSample = qFromLittleEndian<quint16>(p + 14);
+    if (nLength >= kFormatExtraSize)
+        format.cbSize = qFromLittleEndian<quint16>(p + 16);
+    return format;
+}
+
+} // namespace
+
+CPhrase::CPhrase(QObject* pOwner) : m_pOwner(pOwner) {}
+
+CPhrase::~CPhrase()
+{
+    ClosePlayDevice();
+    CloseRecordDevice();
+}
+
+void CPhrase::Notify(int nMessage)
+{
+    PostWindowMessage(m_pOwner, nMessage);
+}
+
+int CPhrase::GetSoundImageSize() const
+{
+    if (!m_Sound.isEmpty())
+        return static_cast<int>(m_Sound.size()) + WAVE_HEADER_SIZE;
+    return m_bEmptySound ? WAVE_HEADER_SIZE : 0;
+}
+
+int CPhrase::ParseWave(const quint8* pImage, qint64 nLength)
+{
+    m_bLoaded = 0;
+    m_bEmptySound = 0;
+    ClosePlayDevice();
+
+    if (!pImage || nLength <= 12 || !HasTag(pImage, "RIFF") ||
+        qFromLittleEndian<quint32>(pImage + 4) != static_cast<quint64>(nLength - 8) ||
+        !HasTag(pImage + 8, "WAVE"))
+        return 0;
+
+    bool bFormatAccepted = false;
+    qint64 nPos = 12;
+    while (nLength - nPos >= 8) {
+        const quint8* pChunk = pImage + nPos;
+        const qint64 nBody = qFromLittleEndian<quint32>(pChunk + 4);
+        const qint64 nBodyPos = nPos + 8;
+        if (nBody > nLength - nBodyPos)
+            return 0;
+        const quint8* pBody = pImage + nBodyPos;
+
+        if (HasTag(pChunk, "fmt ")) {
+            // A record too short to state rate, channels and bits cannot be judged.
+            if (nBody < kFormatRecordSize)
+                return 0;
+            const CWaveFormat format = ReadFormatRecord(pBody, nBody, m_Format);
+            if (!IsAcceptedFormat(format))
+                return 0;
+            m_Format = format;
+            bFormatAccepted = true;
+        } else if (HasTag(pChunk, "data")) {
+            if (!bFormatAccepted)
+                return 0;
+            m_RawSound = QByteArray(reinterpret_cast<const char*>(pBody), nBody);
+            if (nBody == 0)
+                m_bEmptySound = 1;
+            m_nPlayBase = 0;
+            if (!m_Sound.isEmpty())
+                SetPlayPos(0);
+            return 1;
+        }
+        nPos = nBodyPos + nBody + (nBody & 1);
+    }
+    return 0;
+}
+
+int CPhrase::WriteWave(quint8* pBuffer, qint64 nCapacity) const
+{
+    const int nImageSize = GetSoundImageSize();
+    if (nImageSize == 0 || nCapacity < nImageSize)
+        return 0;
+    const quint32 nSoundLength = static_cast<quint32>(m_Sound.size());
+    std::memcpy(pBuffer, "RIFF", 4);
+    qToLittleEndian<quint32>(nSoundLength + 36, pBuffer + 4);
+    std::memcpy(pBuffer + 8, "WAVEfmt ", 8);
+    qToLittleEndian<quint32>(kFormatRecordSize, pBuffer + 16);
+    qToLittleEndian<quint16>(m_Format.wFormatTag, pBuffer + 20);
+    qToLittleEndian<quint16>(m_Format.nChannels, pBuffer + 22);
+    qToLittleEndian<quint32>(m_Format.nSamplesPerSec, pBuffer + 24);
+    qToLittleEndian<quint32>(m_Format.nAvgBytesPerSec, pBuffer + 28);
+    qToLittleEndian<quint16>(m_Format.nBlockAlign, pBuffer + 32);
+    qToLittleEndian<quint16>(m_Format.wBitsPerSample, pBuffer + 34);
+    std::memcpy(pBuffer + 36, "data", 4);
+    qToLittleEndian<quint32>(nSoundLength, pBuffer + 40);
+    if (nSoundLength > 0)
+        std::memcpy(pBuffer + WAVE_HEADER_SIZE, m_Sound.constData(), nSoundLength);
+    return nImageSize;
+}
+
+int CPhrase::AppendWaveImage(QByteArray& image) const
+{
+    const int nImageSize = GetSoundImageSize();
+    if (nImageSize == 0 || m_Sound.size() + 36 > MAX_RIFF_SIZE)
+        return 0;
+    const qsizetype nStart = image.size();
+    image.resize(nStart + nImageSize);
+    return WriteWave(reinterpret_cast<quint8*>(image.data()) + nStart, nImageSize);
+}
+
+int CPhrase::LoadWaveFile(const QString& strPath, int bNotify)
+{
+    ClosePlayDevice();
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray image = file.readAll();
+    const bool bRead = file.error() == QFileDevice::NoError;
+    file.close();
+
+    const int bParsed =
+        bRead ? ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size()) : 0;
+    if (bParsed) {
+        m_strText = strPath;
+        if (bNotify)
+            Notify(WM_PHRASE_UPDATE);
+    }
+    m_bLoaded = bParsed;
+    return bParsed;
+}
+
+int CPhrase::SaveWaveFile(const QString& strPath)
+{
+    if (IsReadOnlyFile(strPath)) {
+        GetUserPrompt().ShowMessage(m_pOwner, LoadResourceString(IDS_READ_ONLY) + strPath,
+                                    PromptStyle::ErrorOk);
+        return 0;
+    }
+    const int nImageSize = GetSoundImageSize();
+    if (nImageSize == 0)
+        return 0;
+
+    QByteArray image(nImageSize, Qt::Uninitialized);
+    WriteWave(reinterpret_cast<quint8*>(image.data()), image.size());
+    // Written to a temporary file first, so a failed write leaves the old file whole.
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
+        return 0;
+    m_strText = strPath;
+    return 1;
+}
+
+int CPhrase::EnsureLoaded()
+{
+    if (m_bLoaded)
+        return 1;
+    if (m_strText.isEmpty() || m_strText == QLatin1String(kSoundOnly))
+        return 0;
+    if (!FileExists(m_strText))
+        return 0;
+    return LoadWaveFile(m_strText, 0);
+}
+
+void CPhrase::ResetRules()
+{
+    std::memset(m_Rules, 0, sizeof m_Rules);
+    m_nRulesLength = 0;
+}
+
+void CPhrase::Reoptimize()
+{
+    if (m_bEmptySound)
+        m_Sound.clear();
+    if (!m_RawSound.isEmpty()) {
+        m_Sound = m_RawSound;
+        ResetRules();
+        if (m_pOptimizer) {
+            m_pOptimizer->Optimize(m_Sound);
+            int nRoom = RULES_SIZE;
+            m_nRulesLength = m_pOptimizer->WriteRules(m_Rules, nRoom);
+        }
+        if (m_Sound.isEmpty())
+            m_bEmptySound = 1;
+    }
+    if (!m_Sound.isEmpty())
+        m_nPlayPos = 0;
+    m_nPlayBase = 0;
+    Notify(WM_PHRASE_UPDATE);
+}
+
+void CPhrase::SetOptimizer(std::unique_ptr<COptimizer> pOptimizer)
+{
+    m_pOptimizer = std::move(pOptimizer);
+}
+
+int CPhrase::ParseRules(const quint8* pRules, int& nRemaining)
+{
+    std::unique_ptr<COptimizer> pChain;
+    int nChainRulesSize = 0;
+    int nConsumed = 0;
+    const quint8* p = pRules;
+    while (p && nRemaining > 8) {
+        const qint64 nBody = qFromLittleEndian<quint32>(p + 4);
+        if (!HasTag(p, "OPT ") || nBody + 8 > nRemaining)
+            break;
+        const quint8* pBody = p + 8;
+        int nRuleSize = 0;
+        if (nBody >= 1 && pBody[0] == 1)
+            nRuleSize = CSoundLevelOptimizer::RULE_SIZE;
+        else if (nBody >= 4 && (pBody[0] == 2 || pBody[0] == 3))
+            nRuleSize = CCutOptimizer::RULE_SIZE;
+        // Elements whose records would not fit in the rule area are left out,
+        // so the chain always matches what it writes there.
+        if (nRuleSize > 0 && nChainRulesSize + nRuleSize <= RULES_SIZE) {
+            pChain = CreateFromRule(pBody, static_cast<int>(nBody), std::move(pChain));
+            nChainRulesSize += nRuleSize;
+        }
+        const int nRecordSize = static_cast<int>(nBody) + 8;
+        nRemaining -= nRecordSize;
+        p += nRecordSize;
+        nConsumed += nRecordSize;
+    }
+
+    m_pOptimizer = std::move(pChain);
+    ResetRules();
+    if (m_pOptimizer) {
+        int nRoom = RULES_SIZE;
+        m_nRulesLength = m_pOptimizer->WriteRules(m_Rules, nRoom);
+    }
+    return nConsumed;
+}
+
+void CPhrase::Reset(int bEmptySound)
+{
+    m_Sound.clear();
+    m_RawSound.clear();
+    m_bLoaded = 0;
+    m_bEmptySound = bEmptySound;
+    ResetRules();
+    m_pOptimizer.reset();
+    m_strText.clear();
+    m_nPlayBase = 0;
+    m_nPlayPos = 0;
+    m_nRecPos = 0;
+}
+
+void CPhrase::CopyFrom(const CPhrase& source)
+{
+    if (&source == this)
+        return;
+    Reset(0);
+    m_Format = source.m_Format;
+    m_nBufferSize = source.m_nBufferSize;
+    m_bLoaded = source.m_bLoaded;
+    m_bEmptySound = source.m_bEmptySound;
+    m_Sound = source.m_Sound;
+    m_RawSound = source.m_RawSound;
+    m_nMaxRecord = source.m_nMaxRecord;
+    std::memcpy(m_Rules, source.m_Rules, sizeof m_Rules);
+    int nRemaining = source.m_nRulesLength;
+    ParseRules(m_Rules, nRemaining);
+    m_strText = source.m_strText;
+}
+
+void CPhrase::CommitRawSound()
+{
+    m_Sound = m_RawSound;
+    m_RawSound.clear();
+}

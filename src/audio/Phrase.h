@@ -1,0 +1,128 @@
+#pragma once
+
+#include "WaveFormat.h"
+#include "optimize/Optimizer.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class ISoundInput;
+class ISoundOutput;
+
+// One announcement phrase: its text (normally the path of the .wav file it
+// came from), the raw sound as read or recorded, the processed sound that is
+// played and stored, and the optimiser chain that turns one into the other.
+// The phrase also plays and records; its devices report to the phrase itself,
+// and it tells its owner what happened by posted messages.
+class CPhrase : public QObject
+{
+    Q_OBJECT
+public:
+    enum {
+        RULES_SIZE = 256,
+        WAVE_HEADER_SIZE = 44,
+        MAX_RIFF_SIZE = 80000, // RIFF size field of the longest block a data file takes
+        BUFFER_SIZE = 2000,
+        MAX_RECORD = 80000,
+    };
+
+    static const char* const kSoundOnly; // "<Sound Only>"
+
+    explicit CPhrase(QObject* pOwner = nullptr);
+    ~CPhrase() override;
+
+    CPhrase(const CPhrase&) = delete;
+    CPhrase& operator=(const CPhrase&) = delete;
+
+    // .wav images and files.
+    int ParseWave(const quint8* pImage, qint64 nLength);
+    int WriteWave(quint8* pBuffer, qint64 nCapacity) const;
+    int AppendWaveImage(QByteArray& image) const;
+    int LoadWaveFile(const QString& strPath, int bNotify);
+    int SaveWaveFile(const QString& strPath);
+    int EnsureLoaded();
+
+    // Optimisation.
+    void Reoptimize();
+    int ParseRules(const quint8* pRules, int& nRemaining);
+    const COptimizer* GetOptimizer() const { return m_pOptimizer.get(); }
+    void SetOptimizer(std::unique_ptr<COptimizer> pOptimizer);
+    const quint8* GetRules() const { return m_Rules; }
+    int GetRulesLength() const { return m_nRulesLength; }
+
+    // Contents.
+    void Reset(int bEmptySound);
+    void CopyFrom(const CPhrase& source);
+    void CommitRawSound();
+    int HasNoSound() const { return GetSoundImageSize() == 0 ? 1 : 0; }
+    int GetSoundImageSize() const;
+    const QByteArray& GetSound() const { return m_Sound; }
+    const QByteArray& GetRawSound() const { return m_RawSound; }
+    bool IsEmptySound() const { return m_bEmptySound != 0; }
+    bool IsLoaded() const { return m_bLoaded != 0; }
+    const CWaveFormat& GetFormat() const { return m_Format; }
+    QString GetText() const { return m_strText; }
+    void SetText(const QString& strText) { m_strText = strText; }
+    QObject* GetOwner() const { return m_pOwner; }
+
+    // Playback and recording.
+    int Play();
+    void StopPlay();
+    int StartRecord();
+    void StopRecord();
+    void SetPlayPos(int nPos);
+    void ClosePlayDevice();
+    void CloseRecordDevice();
+    bool IsPlaying() const { return m_hWaveOut != nullptr; }
+    bool IsRecording() const { return m_bRecording != 0; }
+    int GetPlayPos() const { return m_nPlayPos; }
+    int GetRecPos() const { return m_nRecPos; }
+    int GetMaxRecord() const { return m_nMaxRecord; }
+
+protected:
+    bool event(QEvent* pEvent) override;
+
+private:
+    // One of the two device buffers that take turns.
+    struct CWaveHeader
+    {
+        QByteArray data;
+        int nBufferLength = 0;
+    };
+
+    void Notify(int nMessage);
+    void ResetRules();
+
+    int OpenPlayDevice();
+    void QueueNextBuffer();
+    void OnPlayBufferDone();
+    int OpenRecordDevice();
+    int CollectRecordedBuffer(const QByteArray& data);
+    void OnRecordBufferDone(const QByteArray& data);
+    void ShowDeviceError(int nError, const QString& strText);
+
+    QPointer<QObject> m_pOwner;
+    std::unique_ptr<COptimizer> m_pOptimizer;
+    int m_bLoaded = 0;
+    int m_bRecording = 0;
+    quint8 m_Rules[RULES_SIZE] = {};
+    int m_nRulesLength = 0;
+    CWaveFormat m_Format;
+    CWaveHeader m_aHeaders[2];
+    int m_nNextHeader = 0;
+    int m_nPlayBase = 0;
+    int m_nPlayPos = 0;
+    int m_nRecPos = 0;
+    int m_nBufferSize = BUFFER_SIZE;
+    int m_nMaxRecord = MAX_RECORD;
+    QByteArray m_Sound;
+    QByteArray m_RawSound;
+    int m_bEmptySound = 0;
+    std::unique_ptr<ISoundOutput> m_hWaveOut;
+    std::unique_ptr<ISoundInput> m_hWaveIn;
+    QString m_strText;
+};

@@ -1,0 +1,267 @@
+#include "Optimizer.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const int kMinThreshold = 5;
+const int kMaxThreshold = 30;
+const int kDefaultThreshold = 15;
+const double kMinRatio = 0.1;
+const double kMaxRatio = 0.9;
+const double kTopDefaultRatio = 0.8;
+const double kEndDefaultRatio = 0.4;
+const int kShortWindow = 16;
+const int kLongWindow = 80;
+const qsizetype kLeadIn = 400;  // samples kept before the voice (50 ms)
+const qsizetype kTailLength = 16; // samples of mean level that close a trimmed sound
+
+int MeanOf(const QByteArray& sound)
+{
+    if (sound.isEmpty())
+        return 0;
+    quint64 nSum = 0;
+    for (char c : sound)
+        nSum += static_cast<quint8>(c);
+    return static_cast<int>(nSum / static_cast<quint64>(sound.size()));
+}
+
+} // namespace
+
+void COptimizer::Optimize(QByteArray&) const {}
+
+int COptimizer::WriteRules(quint8*, int&) const
+{
+    return 0;
+}
+
+COptimizeDecorator::COptimizeDecorator(std::unique_ptr<COptimizer> pComponent)
+    : m_pComponent(std::move(pComponent))
+{
+}
+
+void COptimizeDecorator::Optimize(QByteArray& sound) const
+{
+    if (m_pComponent)
+        m_pComponent->Optimize(sound);
+}
+
+int COptimizeDecorator::WriteRules(quint8* pBuffer, int& nRoom) const
+{
+    return m_pComponent ? m_pComponent->WriteRules(pBuffer, nRoom) : 0;
+}
+
+int COptimizeDecorator::WriteRecord(quint8* pBuffer, int& nRoom, const quint8* pBody,
+                                    int nBodyLength)
+{
+    const int nSize = 8 + nBodyLength;
+    if (nSize > nRoom) {
+        nRoom = 0;
+        return 0;
+    }
+    std::memcpy(pBuffer, "OPT ", 4);
+    qToLittleEndian<quint32>(static_cast<quint32>(nBodyLength), pBuffer + 4);
+    std::memcpy(pBuffer + 8, pBody, static_cast<size_t>(nBodyLength));
+    nRoom -= nSize;
+    return nSize;
+}
+
+void CSoundLevelOptimizer::Optimize(QByteArray& sound) const
+{
+    COptimizeDecorator::Optimize(sound);
+    Normalize(sound);
+}
+
+void CSoundLevelOptimizer::Normalize(QByteArray& sound)
+{
+    if (sound.isEmpty())
+        return;
+    const auto* pBegin = reinterpret_cast<const quint8*>(sound.constData());
+    const auto [pMin, pMax] = std::minmax_element(pBegin, pBegin + sound.size());
+    const int nMin = *pMin;
+    const int nMax = *pMax;
+
+    double k;
+    if (255 - nMax > nMin) {
+        // An all-127 sound lands here with a divisor of 0: nothing to scale.
+        if (nMin <= 2 || nMin == 127)
+            return;
+        k = 16129.0 / (127 - nMin);
+    } else {
+        if (255 - nMax <= 2)
+            return;
+        k = 16129.0 / (nMax - 127);
+    }
+
+    quint8 aMap[256];
+    for (int b = 0; b < 256; ++b) {
+        const double dValue = std::floor(b * k / 128.0 + 128.0 - k + 0.5);
+        aMap[b] = static_cast<quint8>(std::clamp(dValue, 0.0, 255.0));
+    }
+    auto* pData = reinterpret_cast<quint8*>(sound.data());
+    for (qsizetype i = 0; i < sound.size(); ++i)
+        pData[i] = aMap[pData[i]];
+}
+
+int CSoundLevelOptimizer::WriteRules(quint8* pBuffer, int& nRoom) const
+{
+    const int nInner = COptimizeDecorator::WriteRules(pBuffer, nRoom);
+    const quint8 aBody[] = {1};
+    return nInner + WriteRecord(pBuffer + nInner, nRoom, aBody, sizeof aBody);
+}
+
+CCutOptimizer::CCutOptimizer(std::unique_ptr<COptimizer> pComponent, int bEnabled,
+                             int nThreshold, double dRatio, double dDefaultRatio)
+    : COptimizeDecorator(std::move(pComponent)), m_bEnabled(bEnabled)
+{
+    m_nThreshold = static_cast<quint8>(
+        nThreshold < kMinThreshold || nThreshold > kMaxThreshold ? kDefaultThreshold
+                                                                 : nThreshold);
+    m_dRatio = dRatio < kMinRatio || dRatio > kMaxRatio ? dDefaultRatio : dRatio;
+}
+
+int CCutOptimizer::GetPercent() const
+{
+    return static_cast<int>(std::lround(m_dRatio * 100.0));
+}
+
+int CCutOptimizer::WriteRules(quint8* pBuffer, int& nRoom) const
+{
+    const int nInner = COptimizeDecorator::WriteRules(pBuffer, nRoom);
+    const quint8 aBody[] = {static_cast<quint8>(GetKind()), static_cast<quint8>(m_bEnabled),
+                            m_nThreshold, static_cast<quint8>(GetPercent())};
+    return nInner + WriteRecord(pBuffer + nInner, nRoom, aBody, sizeof aBody);
+}
+
+int CCutOptimizer::SetSilenceBand(const QByteArray& sound) const
+{
+    const int nMean = MeanOf(sound);
+    m_nLow = static_cast<quint8>(std::max(0, nMean - m_nThreshold));
+    m_nHigh = static_cast<quint8>(std::min(255, nMean + m_nThreshold));
+    return nMean;
+}
+
+int CCutOptimizer::ProbeWindow(const QByteArray& sound, qsizetype nStart, int nCount,
+                               Direction direction) const
+{
+    if (nStart < 0 || nStart + nCount > sound.size())
+        return -1;
+    const int nQuota = static_cast<int>(nCount * m_dRatio + 0.5);
+    const int nQuietNeeded = nCount - nQuota + 1;
+    const auto* pWindow = reinterpret_cast<const quint8*>(sound.constData()) + nStart;
+    int nLoud = 0;
+    int nQuiet = 0;
+    for (int i = 0; i < nCount; ++i) {
+        const quint8 b = direction == Direction::Backward ? pWindow[nCount - 1 - i] : pWindow[i];
+        if (b >= m_nLow && b <= m_nHigh) {
+            if (++nQuiet == nQuietNeeded)
+                return nCount - i;
+        } else if (++nLoud == nQuota) {
+            return 0;
+        }
+    }
+    return 0; // not reached: one of the two counts always completes
+}
+
+CTopCutOptimizer::CTopCutOptimizer(std::unique_ptr<COptimizer> pComponent, int bEnabled,
+                                   int nThreshold, double dRatio)
+    : CCutOptimizer(std::move(pComponent), bEnabled, nThreshold, dRatio, kTopDefaultRatio)
+{
+}
+
+void CTopCutOptimizer::Optimize(QByteArray& sound) const
+{
+    COptimizeDecorator::Optimize(sound);
+    if (!m_bEnabled)
+        return;
+    SetSilenceBand(sound);
+    qsizetype n = 0;
+    while (n < sound.size()) {
+        const int nShort = ProbeWindow(sound, n, kShortWindow, Direction::Backward);
+        const int nLong = ProbeWindow(sound, n, kLongWindow, Direction::Backward);
+        if (nShort < 0 || nLong < 0)
+            break;
+        if (nShort > 0) {
+            n += nShort;
+        } else if (nLong == 0) {
+            if (n >= kLeadIn)
+                sound.remove(0, n - kLeadIn);
+            return;
+        } else {
+            ++n;
+        }
+    }
+    sound.clear();
+}
+
+CEndCutOptimizer::CEndCutOptimizer(std::unique_ptr<COptimizer> pComponent, int bEnabled,
+                                   int nThreshold, double dRatio)
+    : CCutOptimizer(std::move(pComponent), bEnabled, nThreshold, dRatio, kEndDefaultRatio)
+{
+}
+
+void CEndCutOptimizer::Optimize(QByteArray& sound) const
+{
+    COptimizeDecorator::Optimize(sound);
+    if (!m_bEnabled)
+        return;
+    const int nMean = SetSilenceBand(sound);
+    qsizetype n = sound.size();
+    while (n >= 0) {
+        const int nShort = ProbeWindow(sound, n - kShortWindow, kShortWindow, Direction::Forward);
+        const int nLong = ProbeWindow(sound, n - kLongWindow, kLongWindow, Direction::Forward);
+        if (nShort < 0 || nLong < 0)
+            break;
+        if (nShort > 0) {
+            n -= nShort;
+        } else if (nLong == 0) {
+            if (n + kTailLength < sound.size()) {
+                sound.truncate(n);
+                sound.append(kTailLength, static_cast<char>(nMean));
+            }
+            return;
+        } else {
+            --n;
+        }
+    }
+    sound.clear();
+}
+
+std::unique_ptr<COptimizer> CreateFromRule(const quint8* pBody, int nLength,
+                                           std::unique_ptr<COptimizer> pComponent)
+{
+    if (nLength < 1)
+        return pComponent;
+    switch (pBody[0]) {
+    case 1:
+        return std::make_unique<CSoundLevelOptimizer>(std::move(pComponent));
+    case 2:
+    case 3:
+        if (nLength < 4)
+            return pComponent;
+        if (pBody[0] == 2)
+            return std::make_unique<CTopCutOptimizer>(std::move(pComponent), pBody[1], pBody[2],
+                                                      pBody[3] / 100.0);
+        return std::make_unique<CEndCutOptimizer>(std::move(pComponent), pBody[1], pBody[2],
+                                                  pBody[3] / 100.0);
+    default:
+        return pComponent;
+    }
+}
+
+std::unique_ptr<COptimizer> CreateOptimizerChain(const OptimizeSettings& settings)
+{
+    std::unique_ptr<COptimizer> pChain = std::make_unique<COptimizeDecorator>();
+    if (settings.bSoundLevel)
+        pChain = std::make_unique<CSoundLevelOptimizer>(std::move(pChain));
+    pChain = std::make_unique<CTopCutOptimizer>(std::move(pChain), settings.bTopCut,
+                                                settings.nTopThreshold,
+                                                settings.nTopPercent / 100.0);
+    return std::make_unique<CEndCutOptimizer>(std::move(pChain), settings.bEndCut,
+                                              settings.nEndThreshold,
+                                              settings.nEndPercent / 100.0);
+}

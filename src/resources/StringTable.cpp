@@ -1,0 +1,34 @@
+#include "StringTable.h"
+
+namespace {
+
+struct StringEntry
+{
+    int nId;
+    const char* pszText;
+};
+
+const StringEntry g_aStrings[] = {
+    {IDS_OLE_INIT_FAILED,
+     "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
+    {IDS_WAV_FORMAT_ERROR, "Wav Format Error"},
+    {IDS_SAVE_CHANGES, "save changes to %s?"},
+    {IDS_READ_ONLY, "The File's attribute is Read_Only.\nFile Name = "},
+    {IDS_OVER_MAXIMUM_SIZE, "Over Maximum Size"},
+    {IDS_UNTITLED, "Untitled"},
+    {IDS_WRITE_PROBLEM, "Problem writing to file.\nFile Name = "},
+    {IDS_READ_PROBLEM, "Problem reading to file.\nFile Name = "},
+    {IDS_APP_TITLE, "Vocata for RQ857"},
+    {IDS_HELP_LAUNCH_FAILED, "Failed to launch help."},
+};
+
+} // namespace
+
+QString LoadResourceString(int nId)
+{
+    for (const StringEntry& entry : g_aStrings) {
+        if (entry.nId == nId)
+            return QString::fromUtf8(entry.pszText);
+    }
+    return QString();
+}

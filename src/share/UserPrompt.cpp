@@ -1,0 +1,31 @@
+#include "UserPrompt.h"
+
+#include <cstdio>
+
+namespace {
+
+IUserPrompt* g_pPrompt = nullptr;
+
+} // namespace
+
+IUserPrompt& GetUserPrompt()
+{
+    static CConsolePrompt consolePrompt;
+    return g_pPrompt ? *g_pPrompt : consolePrompt;
+}
+
+void SetUserPrompt(IUserPrompt* pPrompt)
+{
+    g_pPrompt = pPrompt;
+}
+
+int CConsolePrompt::ShowMessage(QObject*, const QString& strText, PromptStyle style)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(QString(strText).replace('\n', ' ')));
+    return style == PromptStyle::QuestionYesNoCancel ? IDCANCEL : IDOK;
+}
+
+bool CConsolePrompt::AskFileName(QObject*, const FileDialogRequest&, QString&)
+{
+    return false;
+}

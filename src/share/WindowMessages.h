@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+// The program's own notifications. They travel as posted events whose type is
+// the message number, so they are handled one at a time, in queue order, after
+// the code that posted them has returned.
+enum WindowMessage : int {
+    WM_PHRASE_UPDATE = 0x8101,     // phrase -> owner: sound or device state changed
+    WM_PHRASE_PLAY_END = 0x8102,   // phrase -> owner: playback ended
+    WM_PHRASE_RECORD_END = 0x8103, // phrase -> owner: recording device closed
+    WM_PHRASE_OUT_DONE = 0x8104,   // phrase -> itself: output buffer came back
+    WM_PHRASE_IN_DATA = 0x8105,    // phrase -> itself: input buffer came back
+    WM_DATA_CHANGED = 0x8201,      // data set -> main window: refresh (parameter 0, 1 or 2)
+};
+
+class CWindowMessage : public QEvent
+{
+public:
+    CWindowMessage(int nMessage, qintptr wParam, qintptr lParam)
+        : QEvent(static_cast<QEvent::Type>(nMessage)), m_wParam(wParam), m_lParam(lParam)
+    {
+    }
+
+    int Message() const { return static_cast<int>(type()); }
+    qintptr WParam() const { return m_wParam; }
+    qintptr LParam() const { return m_lParam; }
+
+private:
+    qintptr m_wParam;
+    qintptr m_lParam;
+};
+
+// Queues a message for target; a target that is gone (null) gets nothing.
+// Qt drops events still queued for an object when it is destroyed.
+inline void PostWindowMessage(QObject* pTarget, int nMessage, qintptr wParam = 0,
+                              qintptr lParam = 0)
+{
+    if (pTarget)
+        QCoreApplication::postEvent(pTarget, new CWindowMessage(nMessage, wParam, lParam));
+}
