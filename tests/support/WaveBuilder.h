@@ -31,15 +31,16 @@ public:
         return Chunk("fmt ", body);
     }
 
-    CWaveBuilder& Data(const QByteArray& samples) { return Chunk("data", samples); }
+    // The program writes its data chunk last and unpadded, as here.
+    CWaveBuilder& Data(const QByteArray& samples) { return Chunk("data", samples, false); }
 
-    // Any chunk; an odd-length body gets its pad byte.
-    CWaveBuilder& Chunk(const char* pszTag, const QByteArray& body)
+    // Any chunk; an odd-length body gets its pad byte unless bPad is false.
+    CWaveBuilder& Chunk(const char* pszTag, const QByteArray& body, bool bPad = true)
     {
         m_chunks.append(pszTag, 4);
         AppendLe32(m_chunks, static_cast<quint32>(body.size()));
         m_chunks.append(body);
-        if (body.size() % 2)
+        if (bPad && body.size() % 2)
             m_chunks.append('\0');
         return *this;
     }
