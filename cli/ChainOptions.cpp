@@ -67,4 +67,3 @@ OptimizeSettings TakeChainOptions(QStringList& args)
     }
     return settings;
 }
-

@@ -5,7 +5,8 @@
 #include "optimize/Optimizer.h"
 
 // Exit codes of every verb.
-enum CliExit : int {
+enum CliExit : int
+{
     EXIT_DONE = 0,
     EXIT_FAILED = 1,    // refused input or failed write; one line on stderr
     EXIT_BAD_USAGE = 2, // the usage text on stderr

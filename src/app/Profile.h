@@ -10,8 +10,7 @@ class IProfile
 public:
     virtual ~IProfile() = default;
 
-    virtual int GetProfileInt(const QString& strSection, const QString& strEntry,
-                              int nDefault) = 0;
+    virtual int GetProfileInt(const QString& strSection, const QString& strEntry, int nDefault) = 0;
     virtual QString GetProfileString(const QString& strSection, const QString& strEntry,
                                      const QString& strDefault = QString()) = 0;
     // Both writes return true when the value was stored.

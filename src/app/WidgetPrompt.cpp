@@ -83,13 +83,11 @@ int CWidgetPrompt::ShowMessage(QObject* pOwner, const QString& strText, PromptSt
     return IDOK;
 }
 
-bool CWidgetPrompt::AskFileName(QObject* pOwner, const FileDialogRequest& request,
-                                QString& strPath)
+bool CWidgetPrompt::AskFileName(QObject* pOwner, const FileDialogRequest& request, QString& strPath)
 {
     QFileDialog dialog(ParentWidget(pOwner));
     dialog.setAcceptMode(request.bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(request.bFileMustExist ? QFileDialog::ExistingFile
-                                              : QFileDialog::AnyFile);
+    dialog.setFileMode(request.bFileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.bOverwritePrompt);
     dialog.setDefaultSuffix(request.strDefaultExt);
     dialog.setNameFilters(ToNameFilters(request.strFilter));

@@ -9,8 +9,7 @@ class CWidgetPrompt : public IUserPrompt
 {
 public:
     int ShowMessage(QObject* pOwner, const QString& strText, PromptStyle style) override;
-    bool AskFileName(QObject* pOwner, const FileDialogRequest& request,
-                     QString& strPath) override;
+    bool AskFileName(QObject* pOwner, const FileDialogRequest& request, QString& strPath) override;
 
     // "Label(*.x)|*.x|Other|*.y||" -> name filters for QFileDialog; patterns
     // match either case, as users expect from the extensions.

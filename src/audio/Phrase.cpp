@@ -46,7 +46,9 @@ CWaveFormat ReadFormatRecord(const quint8* p, qint64 nLength, const CWaveFormat&
 
 } // namespace
 
-CPhrase::CPhrase(QObject* pOwner) : m_pOwner(pOwner) {}
+CPhrase::CPhrase(QObject* pOwner) : m_pOwner(pOwner)
+{
+}
 
 CPhrase::~CPhrase()
 {

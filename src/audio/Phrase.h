@@ -22,7 +22,8 @@ class CPhrase : public QObject
 {
     Q_OBJECT
 public:
-    enum {
+    enum
+    {
         RULES_SIZE = 256,
         WAVE_HEADER_SIZE = 44,
         MAX_RIFF_SIZE = 80000, // RIFF size field of the longest block a data file takes

@@ -17,7 +17,7 @@ const double kTopDefaultRatio = 0.8;
 const double kEndDefaultRatio = 0.4;
 const int kShortWindow = 16;
 const int kLongWindow = 80;
-const qsizetype kLeadIn = 400;  // samples kept before the voice (50 ms)
+const qsizetype kLeadIn = 400;    // samples kept before the voice (50 ms)
 const qsizetype kTailLength = 16; // samples of mean level that close a trimmed sound
 
 int MeanOf(const QByteArray& sound)
@@ -32,7 +32,9 @@ int MeanOf(const QByteArray& sound)
 
 } // namespace
 
-void COptimizer::Optimize(QByteArray&) const {}
+void COptimizer::Optimize(QByteArray&) const
+{
+}
 
 int COptimizer::WriteRules(quint8*, int&) const
 {
@@ -114,13 +116,12 @@ int CSoundLevelOptimizer::WriteRules(quint8* pBuffer, int& nRoom) const
     return nInner + WriteRecord(pBuffer + nInner, nRoom, aBody, sizeof aBody);
 }
 
-CCutOptimizer::CCutOptimizer(std::unique_ptr<COptimizer> pComponent, int bEnabled,
-                             int nThreshold, double dRatio, double dDefaultRatio)
+CCutOptimizer::CCutOptimizer(std::unique_ptr<COptimizer> pComponent, int bEnabled, int nThreshold,
+                             double dRatio, double dDefaultRatio)
     : COptimizeDecorator(std::move(pComponent)), m_bEnabled(bEnabled)
 {
     m_nThreshold = static_cast<quint8>(
-        nThreshold < kMinThreshold || nThreshold > kMaxThreshold ? kDefaultThreshold
-                                                                 : nThreshold);
+        nThreshold < kMinThreshold || nThreshold > kMaxThreshold ? kDefaultThreshold : nThreshold);
     m_dRatio = dRatio < kMinRatio || dRatio > kMaxRatio ? dDefaultRatio : dRatio;
 }
 
@@ -258,10 +259,8 @@ std::unique_ptr<COptimizer> CreateOptimizerChain(const OptimizeSettings& setting
     std::unique_ptr<COptimizer> pChain = std::make_unique<COptimizeDecorator>();
     if (settings.bSoundLevel)
         pChain = std::make_unique<CSoundLevelOptimizer>(std::move(pChain));
-    pChain = std::make_unique<CTopCutOptimizer>(std::move(pChain), settings.bTopCut,
-                                                settings.nTopThreshold,
-                                                settings.nTopPercent / 100.0);
+    pChain = std::make_unique<CTopCutOptimizer>(
+        std::move(pChain), settings.bTopCut, settings.nTopThreshold, settings.nTopPercent / 100.0);
     return std::make_unique<CEndCutOptimizer>(std::move(pChain), settings.bEndCut,
-                                              settings.nEndThreshold,
-                                              settings.nEndPercent / 100.0);
+                                              settings.nEndThreshold, settings.nEndPercent / 100.0);
 }

@@ -49,7 +49,10 @@ private:
 class CSoundLevelOptimizer : public COptimizeDecorator
 {
 public:
-    enum { RULE_SIZE = 9 };
+    enum
+    {
+        RULE_SIZE = 9
+    };
 
     using COptimizeDecorator::COptimizeDecorator;
 
@@ -64,7 +67,10 @@ public:
 class CCutOptimizer : public COptimizeDecorator
 {
 public:
-    enum { RULE_SIZE = 12 };
+    enum
+    {
+        RULE_SIZE = 12
+    };
 
     int WriteRules(quint8* pBuffer, int& nRoom) const override;
 
@@ -77,7 +83,11 @@ protected:
     CCutOptimizer(std::unique_ptr<COptimizer> pComponent, int bEnabled, int nThreshold,
                   double dRatio, double dDefaultRatio);
 
-    enum class Direction { Backward, Forward };
+    enum class Direction
+    {
+        Backward,
+        Forward
+    };
 
     // Sets m_nLow/m_nHigh from the sound's mean; returns the mean.
     int SetSilenceBand(const QByteArray& sound) const;

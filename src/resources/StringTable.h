@@ -3,7 +3,8 @@
 #include <QString>
 
 // Numbers of the texts the program shows to the user.
-enum StringId : int {
+enum StringId : int
+{
     IDS_OLE_INIT_FAILED = 100,
     IDS_WAV_FORMAT_ERROR = 101,
     IDS_SAVE_CHANGES = 102,

@@ -5,17 +5,19 @@
 class QObject;
 
 // Answers of a message box (the numbers of the usual button ids).
-enum PromptAnswer : int {
+enum PromptAnswer : int
+{
     IDOK = 1,
     IDCANCEL = 2,
     IDYES = 6,
     IDNO = 7,
 };
 
-enum class PromptStyle {
-    ErrorOk,          // error icon, OK button
-    WarningOk,        // warning icon, OK button
-    InformationOk,    // information icon, OK button
+enum class PromptStyle
+{
+    ErrorOk,       // error icon, OK button
+    WarningOk,     // warning icon, OK button
+    InformationOk, // information icon, OK button
     QuestionYesNoCancel,
 };
 
@@ -23,10 +25,10 @@ enum class PromptStyle {
 struct FileDialogRequest
 {
     bool bOpen = true;
-    QString strDefaultExt;  // without the dot, e.g. "D857"
-    QString strFileName;    // initial file name, may be empty
-    QString strFilter;      // "Label(*.x)|*.x|Other(*.y)|*.y||"
-    QString strFolder;      // initial folder
+    QString strDefaultExt; // without the dot, e.g. "D857"
+    QString strFileName;   // initial file name, may be empty
+    QString strFilter;     // "Label(*.x)|*.x|Other(*.y)|*.y||"
+    QString strFolder;     // initial folder
     bool bOverwritePrompt = false;
     bool bFileMustExist = false;
 };
@@ -59,6 +61,5 @@ class CConsolePrompt : public IUserPrompt
 {
 public:
     int ShowMessage(QObject* pOwner, const QString& strText, PromptStyle style) override;
-    bool AskFileName(QObject* pOwner, const FileDialogRequest& request,
-                     QString& strPath) override;
+    bool AskFileName(QObject* pOwner, const FileDialogRequest& request, QString& strPath) override;
 };

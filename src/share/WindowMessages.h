@@ -7,7 +7,8 @@
 // The program's own notifications. They travel as posted events whose type is
 // the message number, so they are handled one at a time, in queue order, after
 // the code that posted them has returned.
-enum WindowMessage : int {
+enum WindowMessage : int
+{
     WM_PHRASE_UPDATE = 0x8101,     // phrase -> owner: sound or device state changed
     WM_PHRASE_PLAY_END = 0x8102,   // phrase -> owner: playback ended
     WM_PHRASE_RECORD_END = 0x8103, // phrase -> owner: recording device closed

@@ -1,0 +1,318 @@
+#include "optimize/Optimizer.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+// 1000 samples alternating 68 and 188: loud against a mean of 128.
+QByteArray Voice()
+{
+    QByteArray voice;
+    for (int i = 0; i < 1000; ++i)
+        voice.append(static_cast<char>(i % 2 ? 188 : 68));
+    return voice;
+}
+
+QByteArray Level(int nCount, int nValue)
+{
+    return QByteArray(nCount, static_cast<char>(nValue));
+}
+
+QByteArray RunTrim(const COptimizer& optimizer, QByteArray sound)
+{
+    optimizer.Optimize(sound);
+    return sound;
+}
+
+QByteArray Rules(const COptimizer& chain, int nCapacity = 256)
+{
+    QByteArray buffer(nCapacity, '\0');
+    int nRoom = nCapacity;
+    buffer.truncate(chain.WriteRules(reinterpret_cast<quint8*>(buffer.data()), nRoom));
+    return buffer;
+}
+
+QByteArray Record(int nKind, int nEnabled = -1, int nThreshold = 0, int nPercent = 0)
+{
+    QByteArray record("OPT ");
+    if (nEnabled < 0) {
+        record.append("\x01\x00\x00\x00", 4);
+        record.append(static_cast<char>(nKind));
+    } else {
+        record.append("\x04\x00\x00\x00", 4);
+        record.append(static_cast<char>(nKind));
+        record.append(static_cast<char>(nEnabled));
+        record.append(static_cast<char>(nThreshold));
+        record.append(static_cast<char>(nPercent));
+    }
+    return record;
+}
+
+// Counts live elements so that chain ownership can be checked.
+class CountedOptimizer : public COptimizer
+{
+public:
+    explicit CountedOptimizer(int& nLive) : m_nLive(nLive) { ++m_nLive; }
+    ~CountedOptimizer() override { --m_nLive; }
+
+private:
+    int& m_nLive;
+};
+
+} // namespace
+
+class TestOptimizer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void topTrim_data();
+    void topTrim();
+    void endTrim_data();
+    void endTrim();
+    void trimTooShortOrDisabled();
+    void silenceBandIsClamped_data();
+    void silenceBandIsClamped();
+    void normalize_data();
+    void normalize();
+    void normalizeScalesAroundTheMiddle();
+    void panelChainRunsInOrder();
+    void panelChainRules();
+    void ruleCorrections_data();
+    void ruleCorrections();
+    void shortRecordMakesNoElement();
+    void rulesStopWhenFull();
+    void deletingOutermostDeletesChain();
+};
+
+void TestOptimizer::topTrim_data()
+{
+    QTest::addColumn<QByteArray>("sound");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("voice from the start") << Voice() << Voice();
+    QTest::newRow("399 quiet samples are kept")
+        << Level(399, 128) + Voice() << Level(399, 128) + Voice();
+    // Voice is found at sample 997, three steps short of it; 400 are kept before that.
+    QTest::newRow("1000 quiet samples: first 597 removed")
+        << Level(1000, 128) + Voice() << Level(403, 128) + Voice();
+    QTest::newRow("silence throughout") << Level(2000, 128) << QByteArray();
+}
+
+void TestOptimizer::topTrim()
+{
+    QFETCH(QByteArray, sound);
+    QFETCH(QByteArray, expected);
+    const CTopCutOptimizer trim(nullptr, 1, 15, 0.8);
+    QCOMPARE(RunTrim(trim, sound), expected);
+}
+
+void TestOptimizer::endTrim_data()
+{
+    QTest::addColumn<QByteArray>("sound");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("voice to the end") << Voice() << Voice();
+    for (int nTail : {10, 16, 17}) {
+        QTest::addRow("tail of %d kept", nTail)
+            << Voice() + Level(nTail, 128) << Voice() + Level(nTail, 128);
+    }
+    QTest::newRow("long tail cut to voice end + 16 at the mean")
+        << Voice() + Level(500, 128) << Voice() + Level(26, 128);
+    QTest::newRow("silence throughout") << Level(2000, 128) << QByteArray();
+}
+
+void TestOptimizer::endTrim()
+{
+    QFETCH(QByteArray, sound);
+    QFETCH(QByteArray, expected);
+    const CEndCutOptimizer trim(nullptr, 1, 15, 0.4);
+    QCOMPARE(RunTrim(trim, sound), expected);
+}
+
+void TestOptimizer::trimTooShortOrDisabled()
+{
+    const QByteArray shortVoice = Voice().left(79);
+    QCOMPARE(RunTrim(CTopCutOptimizer(nullptr, 1, 15, 0.8), shortVoice), QByteArray());
+    QCOMPARE(RunTrim(CEndCutOptimizer(nullptr, 1, 15, 0.4), shortVoice), QByteArray());
+    QCOMPARE(RunTrim(CTopCutOptimizer(nullptr, 0, 15, 0.8), shortVoice), shortVoice);
+    QCOMPARE(RunTrim(CEndCutOptimizer(nullptr, 0, 15, 0.4), Level(2000, 128)), Level(2000, 128));
+}
+
+void TestOptimizer::silenceBandIsClamped_data()
+{
+    QTest::addColumn<int>("nLevel");
+    // A band of mean +- 15 that wrapped around would count these quiet
+    // sounds as voice and keep them.
+    QTest::newRow("near the bottom") << 3;
+    QTest::newRow("near the top") << 250;
+}
+
+void TestOptimizer::silenceBandIsClamped()
+{
+    QFETCH(int, nLevel);
+    QCOMPARE(RunTrim(CTopCutOptimizer(nullptr, 1, 15, 0.8), Level(2000, nLevel)), QByteArray());
+    QCOMPARE(RunTrim(CEndCutOptimizer(nullptr, 1, 15, 0.4), Level(2000, nLevel)), QByteArray());
+}
+
+void TestOptimizer::normalize_data()
+{
+    QTest::addColumn<QByteArray>("sound");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray lowPeakAtBottom = QByteArray::fromHex("02808090");
+    QTest::newRow("low peak already at 2") << lowPeakAtBottom << lowPeakAtBottom;
+    const QByteArray highPeakAtTop = QByteArray::fromHex("70fd8080");
+    QTest::newRow("high peak already at 253") << highPeakAtTop << highPeakAtTop;
+    const QByteArray equalPeaks = QByteArray::fromHex("02fd80");
+    QTest::newRow("equal peaks at the edges") << equalPeaks << equalPeaks;
+    QTest::newRow("all 127 (divisor 0)") << Level(50, 127) << Level(50, 127);
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    // min 100, max 120: the low peak rules with k = 16129 / 27, which takes
+    // 100 below 0; it is clamped rather than wrapped to a loud 253.
+    QTest::newRow("results clamped to 0..255")
+        << QByteArray::fromHex("647880") << QByteArray::fromHex("005b80");
+}
+
+void TestOptimizer::normalize()
+{
+    QFETCH(QByteArray, sound);
+    QFETCH(QByteArray, expected);
+    CSoundLevelOptimizer::Normalize(sound);
+    QCOMPARE(sound.toHex(), expected.toHex());
+}
+
+void TestOptimizer::normalizeScalesAroundTheMiddle()
+{
+    QByteArray sound = QByteArray::fromHex("32c880"); // 50, 200, 128
+    CSoundLevelOptimizer::Normalize(sound);
+    QCOMPARE(static_cast<quint8>(sound[0]), quint8(0));
+    QCOMPARE(static_cast<quint8>(sound[1]), quint8(246));
+    QCOMPARE(static_cast<quint8>(sound[2]), quint8(128));
+}
+
+void TestOptimizer::panelChainRunsInOrder()
+{
+    OptimizeSettings settings;
+    settings.bSoundLevel = true;
+    settings.bTopCut = true;
+    settings.bEndCut = true;
+    const auto pChain = CreateOptimizerChain(settings);
+
+    // Quiet voice (98/158 around 128) after 1000 samples of silence and
+    // before 500: normalised to 6/250 first, then both ends trimmed.
+    QByteArray voice;
+    for (int i = 0; i < 1000; ++i)
+        voice.append(static_cast<char>(i % 2 ? 158 : 98));
+    QByteArray sound = Level(1000, 128) + voice + Level(500, 128);
+    pChain->Optimize(sound);
+
+    QCOMPARE(sound.size(), 403 + 1010 + 16);
+    QVERIFY(std::all_of(sound.begin(), sound.begin() + 403, [](char c) { return c == char(128); }));
+    QCOMPARE(static_cast<quint8>(sound[403]), quint8(6));
+    QCOMPARE(static_cast<quint8>(sound[404]), quint8(250));
+}
+
+void TestOptimizer::panelChainRules()
+{
+    OptimizeSettings settings;
+    settings.bSoundLevel = true;
+    settings.bTopCut = true;
+    settings.nTopThreshold = 20;
+    settings.nTopPercent = 29;
+    settings.bEndCut = false;
+    settings.nEndThreshold = 5;
+    settings.nEndPercent = 90;
+    const auto pChain = CreateOptimizerChain(settings);
+    QCOMPARE(Rules(*pChain).toHex(),
+             (Record(1) + Record(2, 1, 20, 29) + Record(3, 0, 5, 90)).toHex());
+
+    settings.bSoundLevel = false;
+    QCOMPARE(Rules(*CreateOptimizerChain(settings)).size(), 24);
+
+    // The chain walks inwards: end trim, top trim, plain element.
+    const auto pWalk = CreateOptimizerChain(settings);
+    QCOMPARE(pWalk->GetKind(), 3);
+    QCOMPARE(pWalk->GetComponent()->GetKind(), 2);
+    QCOMPARE(pWalk->GetComponent()->GetComponent()->GetKind(), 0);
+    QVERIFY(!pWalk->GetComponent()->GetComponent()->GetComponent());
+}
+
+void TestOptimizer::ruleCorrections_data()
+{
+    QTest::addColumn<int>("nKind");
+    QTest::addColumn<int>("nThreshold");
+    QTest::addColumn<int>("nPercent");
+    QTest::addColumn<int>("nExpectedThreshold");
+    QTest::addColumn<double>("dExpectedRatio");
+
+    QTest::newRow("29 percent kept") << 2 << 15 << 29 << 15 << 0.29;
+    QTest::newRow("threshold 4") << 2 << 4 << 50 << 15 << 0.5;
+    QTest::newRow("threshold 31") << 3 << 31 << 50 << 15 << 0.5;
+    QTest::newRow("threshold 5 and 90 percent kept") << 3 << 5 << 90 << 5 << 0.9;
+    QTest::newRow("top 5 percent") << 2 << 15 << 5 << 15 << 0.8;
+    QTest::newRow("top 95 percent") << 2 << 15 << 95 << 15 << 0.8;
+    QTest::newRow("end 5 percent") << 3 << 15 << 5 << 15 << 0.4;
+    QTest::newRow("end 95 percent") << 3 << 15 << 95 << 15 << 0.4;
+}
+
+void TestOptimizer::ruleCorrections()
+{
+    QFETCH(int, nKind);
+    QFETCH(int, nThreshold);
+    QFETCH(int, nPercent);
+    QFETCH(int, nExpectedThreshold);
+    QFETCH(double, dExpectedRatio);
+
+    const quint8 aBody[] = {quint8(nKind), 1, quint8(nThreshold), quint8(nPercent)};
+    const auto pElement = CreateFromRule(aBody, 4, nullptr);
+    QVERIFY(pElement);
+    QCOMPARE(pElement->GetKind(), nKind);
+    const auto* pCut = dynamic_cast<const CCutOptimizer*>(pElement.get());
+    QVERIFY(pCut);
+    QCOMPARE(pCut->GetThreshold(), nExpectedThreshold);
+    QCOMPARE(pCut->GetRatio(), dExpectedRatio);
+    QCOMPARE(Rules(*pElement).toHex(),
+             Record(nKind, 1, nExpectedThreshold, qRound(dExpectedRatio * 100)).toHex());
+}
+
+void TestOptimizer::shortRecordMakesNoElement()
+{
+    const quint8 aBody[] = {2, 1, 15};
+    auto pComponent = std::make_unique<CSoundLevelOptimizer>();
+    const COptimizer* pExpected = pComponent.get();
+    const auto pResult = CreateFromRule(aBody, 3, std::move(pComponent));
+    QCOMPARE(pResult.get(), pExpected);
+
+    const quint8 aUnknown[] = {7, 1, 15, 50};
+    QVERIFY(!CreateFromRule(aUnknown, 4, nullptr));
+}
+
+void TestOptimizer::rulesStopWhenFull()
+{
+    std::unique_ptr<COptimizer> pChain;
+    for (int i = 0; i < 30; ++i)
+        pChain = std::make_unique<CSoundLevelOptimizer>(std::move(pChain));
+    pChain = std::make_unique<CTopCutOptimizer>(std::move(pChain), 1, 15, 0.8);
+
+    // 28 level records fill 252 of 256 bytes; the rest are left out whole.
+    const QByteArray rules = Rules(*pChain);
+    QCOMPARE(rules.size(), 28 * 9);
+    QCOMPARE(rules, Record(1).repeated(28));
+}
+
+void TestOptimizer::deletingOutermostDeletesChain()
+{
+    int nLive = 0;
+    {
+        std::unique_ptr<COptimizer> pChain = std::make_unique<CountedOptimizer>(nLive);
+        pChain = std::make_unique<CSoundLevelOptimizer>(std::move(pChain));
+        pChain = std::make_unique<CEndCutOptimizer>(std::move(pChain), 1, 15, 0.4);
+        QCOMPARE(nLive, 1);
+    }
+    QCOMPARE(nLive, 0);
+}
+
+QTEST_APPLESS_MAIN(TestOptimizer)
+#include "tst_optimizer.moc"
