@@ -1,0 +1,262 @@
+#include "D857Data.h"
+
+#include "PathHelpers.h"
+#include "audio/Phrase.h"
+#include "resources/StringTable.h"
+#include "share/UserPrompt.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const qint64 kMaxBlockStart = CD857Data::MAX_DATA_SIZE - 1;
+const int kPhraseCount = CDData::PHRASE_COUNT;
+const int kSamplesPerSecond = 8000;
+
+quint32 IndexEntry(const quint8* pBytes, int k)
+{
+    return qFromLittleEndian<quint32>(pBytes + 4 * k);
+}
+
+// Where the name section starts by the index alone: the first used entry
+// followed by an unused one. -1 when the index has no such pair.
+qint64 FindNameSection(const quint8* pBytes)
+{
+    for (int k = 0; k <= kPhraseCount; ++k) {
+        if (IndexEntry(pBytes, k) != CD857Data::kUnusedEntry &&
+            IndexEntry(pBytes, k + 1) == CD857Data::kUnusedEntry)
+            return IndexEntry(pBytes, k);
+    }
+    return -1;
+}
+
+// A file longer than the capacity is still one the writer made when its index
+// and blocks stay within the capacity and only the name section lies beyond.
+bool IsAcceptedSize(const quint8* pBytes, qint64 nSize)
+{
+    if (nSize < CD857Data::HEADER_SIZE)
+        return false;
+    if (nSize <= CD857Data::MAX_DATA_SIZE)
+        return true;
+    const qint64 nNames = FindNameSection(pBytes);
+    return nNames >= 0 && nNames <= CD857Data::MAX_DATA_SIZE &&
+           nSize - nNames <= CD857Data::MAX_NAME_SECTION;
+}
+
+} // namespace
+
+CD857Data::CD857Data(QObject* pOwner, IProfile* pProfile) : CDData(pOwner, pProfile)
+{
+    m_strDefaultExt = QStringLiteral("D857");
+    m_strSaveFilter = QStringLiteral("RQ857 Announcement Files(*.D857)|*.D857||");
+    m_strOpenFilter = QStringLiteral("RQ857 Announcement Files(*.D857)|*.D857|"
+                                     "RQ604 Announcement Files(*.D604)|*.D604||");
+    m_nMaxDataSize = MAX_DATA_SIZE;
+}
+
+int CD857Data::GetHeaderSize() const
+{
+    return HEADER_SIZE;
+}
+
+int CD857Data::GetDataSize() const
+{
+    int nSize = GetHeaderSize();
+    for (int i = 0; i < GetCount(); ++i)
+        nSize += GetPhrase(i)->GetSoundImageSize();
+    return nSize;
+}
+
+void CD857Data::BuildImage()
+{
+    m_Image = QByteArray(HEADER_SIZE, char(0xFF));
+    int nLeft = 0;
+    for (int i = 0; i < GetCount(); ++i)
+        nLeft += GetPhrase(i)->HasNoSound() ? 0 : 1;
+
+    auto storeEntry = [this](int k) {
+        qToLittleEndian<quint32>(static_cast<quint32>(m_Image.size()), m_Image.data() + 4 * k);
+    };
+    int i = 0;
+    for (; i < GetCount(); ++i) {
+        storeEntry(i);
+        const CPhrase* pPhrase = GetPhrase(i);
+        if (!pPhrase->HasNoSound()) {
+            pPhrase->AppendWaveImage(m_Image);
+            --nLeft;
+        }
+        if (nLeft == 0)
+            break;
+    }
+    storeEntry(i + 1);
+}
+
+QByteArray CD857Data::BuildNameSection() const
+{
+    QByteArray names;
+    for (int i = 0; i < GetCount(); ++i) {
+        const CPhrase* pPhrase = GetPhrase(i);
+        if (pPhrase->HasNoSound())
+            continue;
+        names.append(pPhrase->GetText().toLocal8Bit());
+        names.append('\0');
+        names.append(reinterpret_cast<const char*>(pPhrase->GetRules()), pPhrase->GetRulesLength());
+    }
+    names.append('\0');
+    return names;
+}
+
+QString CD857Data::DescribeTooLongPhrases() const
+{
+    QString strList;
+    for (int i = 0; i < GetCount(); ++i) {
+        const qsizetype nLength = GetPhrase(i)->GetSound().size();
+        if (nLength > MAX_SOUND_LENGTH)
+            strList += QStringLiteral("\nNo. %1: %2 seconds")
+                           .arg(i)
+                           .arg(double(nLength) / kSamplesPerSecond, 0, 'f', 2);
+    }
+    return strList.isEmpty() ? QString() : LoadResourceString(IDS_SOUND_TOO_LONG) + strList;
+}
+
+int CD857Data::WriteDataFile(const QString& strPath)
+{
+    // A block the file cannot hold would shift every later text to the wrong
+    // slot, so such a set is refused before anything is touched.
+    const QString strTooLong = DescribeTooLongPhrases();
+    if (!strTooLong.isEmpty()) {
+        GetUserPrompt().ShowMessage(GetOwner(), strTooLong, PromptStyle::ErrorOk);
+        return 0;
+    }
+    if (IsReadOnlyFile(strPath)) {
+        GetUserPrompt().ShowMessage(GetOwner(), LoadResourceString(IDS_READ_ONLY) + strPath,
+                                    PromptStyle::ErrorOk);
+        return 0;
+    }
+    // Written to a temporary file first, so a failed write leaves the old file whole.
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    BuildImage();
+    const QByteArray names = BuildNameSection();
+    if (file.write(m_Image) != m_Image.size() || file.write(names) != names.size() ||
+        !file.commit()) {
+        GetUserPrompt().ShowMessage(GetOwner(), LoadResourceString(IDS_WRITE_PROBLEM) + strPath,
+                                    PromptStyle::ErrorOk);
+        return 0;
+    }
+    return 1;
+}
+
+int CD857Data::ReadDataFile(const QString& strPath)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        GetUserPrompt().ShowMessage(GetOwner(), LoadResourceString(IDS_READ_PROBLEM) + strPath,
+                                    PromptStyle::ErrorOk);
+        return 0;
+    }
+    file.close();
+
+    // QByteArray keeps a 0 byte after its data, which ends a text that runs to
+    // the last byte of the file.
+    const quint8* pBytes = reinterpret_cast<const quint8*>(bytes.constData());
+    const QString strExtension = GetLowerExtension(strPath);
+    if (strExtension == QLatin1String("d604"))
+        return ReadD604Image(pBytes, bytes.size());
+    if (strExtension == QLatin1String("d857"))
+        return ReadD857Image(pBytes, bytes.size());
+    return 0;
+}
+
+int CD857Data::ReadD857Image(const quint8* pBytes, qint64 nSize)
+{
+    if (!IsAcceptedSize(pBytes, nSize))
+        return 0;
+
+    int nCurrent = 0;
+    int nTaken = 0;
+    qint64 nConsumed = 0;
+    qint64 nNameStart = -1;
+    for (int k = 0; k <= PHRASE_COUNT; ++k) {
+        if (nConsumed >= MAX_DATA_SIZE)
+            break;
+        const quint32 nCur = IndexEntry(pBytes, k);
+        const quint32 nNext = IndexEntry(pBytes, k + 1);
+        if (k < PHRASE_COUNT) {
+            if (nCur == nNext) {
+                GetPhrase(nCurrent++)->Reset(0);
+                ++nTaken;
+            } else if (nCur >= HEADER_SIZE && nCur <= kMaxBlockStart && nCur + 8 <= nSize) {
+                const qint64 nBlock = qint64(qFromLittleEndian<quint32>(pBytes + nCur + 4)) + 8;
+                CPhrase* pPhrase = GetPhrase(nCurrent);
+                // A block that fails leaves this phrase waiting for the next one.
+                if (nCur + nBlock <= nSize && pPhrase->ParseWave(pBytes + nCur, nBlock)) {
+                    pPhrase->CommitRawSound();
+                    nConsumed += nBlock;
+                    ++nCurrent;
+                    ++nTaken;
+                }
+            }
+        }
+        if (nCur != kUnusedEntry && nNext == kUnusedEntry) {
+            nNameStart = nCur;
+            break;
+        }
+    }
+    if (nTaken == 0)
+        return 0;
+    for (int i = nCurrent; i < GetCount(); ++i)
+        GetPhrase(i)->Reset(0);
+
+    const quint8* p = nullptr;
+    int nRemaining = 0;
+    if (nNameStart >= 0 && nNameStart < nSize) {
+        p = pBytes + nNameStart;
+        nRemaining = static_cast<int>(nSize - nNameStart);
+    }
+    for (int i = 0; i < GetCount(); ++i) {
+        CPhrase* pPhrase = GetPhrase(i);
+        if (pPhrase->HasNoSound())
+            continue;
+        const QString strText = ReadPhraseName(p, nRemaining);
+        const int nUsed = pPhrase->ParseRules(p, nRemaining);
+        if (p)
+            p += nUsed;
+        pPhrase->SetText(strText);
+    }
+    return 1;
+}
+
+QString CD857Data::ReadPhraseName(const quint8*& p, int& nRemaining)
+{
+    if (!p)
+        return QLatin1String(CPhrase::kSoundOnly);
+    // A text may end at the last byte of the file; the reader's buffer ends
+    // in a 0 byte there, so it is looked for within the remaining bytes only.
+    const int nLimit = std::min(nRemaining, static_cast<int>(MAX_NAME_LENGTH));
+    const void* pEnd = std::memchr(p, 0, nLimit);
+    const int nLength = pEnd ? static_cast<int>(static_cast<const quint8*>(pEnd) - p)
+                             : (nLimit == nRemaining && nLimit > 0 ? nLimit : MAX_NAME_LENGTH + 1);
+    if (nLength < 1 || nLength > MAX_NAME_LENGTH || nLength > nRemaining) {
+        p = nullptr;
+        nRemaining = 0;
+        return QLatin1String(CPhrase::kSoundOnly);
+    }
+    const QString strText = QString::fromLocal8Bit(reinterpret_cast<const char*>(p), nLength);
+    nRemaining = std::max(0, nRemaining - nLength - 1);
+    p += nLength + 1;
+    if (nRemaining == 0 || *p == 0) {
+        p = nullptr;
+        nRemaining = 0;
+    }
+    return strText;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class CPhrase;
+class IProfile;
+class QObject;
+
+// The announcement data set: 47 phrase slots, the file they belong to, the
+// modified flag and the folders last used for data and sound files. It runs
+// the New/Open/Save/Save As commands; the file format itself is left to a
+// derived class.
+class CDData
+{
+public:
+    enum
+    {
+        PHRASE_COUNT = 47
+    };
+
+    // pOwner (may be null) owns the phrases' notifications and receives
+    // WM_DATA_CHANGED; pProfile (may be null) holds the remembered folders.
+    explicit CDData(QObject* pOwner = nullptr, IProfile* pProfile = nullptr);
+    virtual ~CDData();
+
+    CDData(const CDData&) = delete;
+    CDData& operator=(const CDData&) = delete;
+
+    CPhrase* GetPhrase(int nIndex) const;
+    int GetCount() const { return PHRASE_COUNT; }
+
+    QString GetFilePath() const { return m_strFilePath; }
+    void SetFilePath(const QString& strPath) { m_strFilePath = strPath; }
+    QString GetPhrasePath() const { return m_strCurrentPhrase; }
+    void SetPhrasePath(const QString& strPath) { m_strCurrentPhrase = strPath; }
+    QString GetDataPath() const { return m_strCurrentDat; }
+
+    int IsModified() const { return m_bModified; }
+    void SetModified(int bModified) { m_bModified = bModified; }
+    int GetCurrent() const { return m_nCurrent; }
+    void SetCurrent(int nCurrent) { m_nCurrent = nCurrent; }
+
+    void SetProfile(IProfile* pProfile) { m_pProfile = pProfile; }
+    void LoadFolders();
+    void SaveFolders();
+
+    // Posts WM_DATA_CHANGED with parameter 0 to the owner.
+    void NotifyChanged();
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+
+    // Asks whether to save a modified set; 1 means go on, 0 means stop.
+    int QuerySaveChanges();
+
+    // Size check, the Save dialog when bAskName is set or strPath is empty,
+    // then WriteDataFile. strPath becomes the path chosen in the dialog.
+    int SaveToFile(QString& strPath, int bAskName);
+
+    int GetMaxDataSize() const { return m_nMaxDataSize; }
+
+    virtual int GetHeaderSize() const = 0;
+    virtual int GetDataSize() const = 0;
+    // Non-zero when the file's index set at least one phrase slot.
+    virtual int ReadDataFile(const QString& strPath) = 0;
+    virtual int WriteDataFile(const QString& strPath) = 0;
+
+protected:
+    QObject* GetOwner() const { return m_pOwner; }
+
+    // Values of the data-file kind, set by the derived class.
+    QString m_strDefaultExt;
+    QString m_strSaveFilter;
+    QString m_strOpenFilter;
+    int m_nMaxDataSize = 0;
+
+private:
+    void PostDataChanged(int nParam);
+
+    QString m_strCurrentDat;
+    QString m_strCurrentPhrase;
+    int m_bModified = 0;
+    std::array<std::unique_ptr<CPhrase>, PHRASE_COUNT> m_apPhrases;
+    QPointer<QObject> m_pOwner;
+    IProfile* m_pProfile;
+    QString m_strFilePath;
+    int m_nCurrent = 0;
+};
