@@ -3,20 +3,23 @@
 #include <QByteArray>
 #include <QtEndian>
 
+// Fields of a "fmt " chunk.
+struct CWaveBuilderFormat
+{
+    quint16 wFormatTag = 1;
+    quint16 nChannels = 1;
+    quint32 nSamplesPerSec = 8000;
+    quint32 nAvgBytesPerSec = 8000;
+    quint16 nBlockAlign = 1;
+    quint16 wBitsPerSample = 8;
+};
+
 // Builds RIFF/WAVE images chunk by chunk, so tests can make both the files
 // the program must accept and the broken ones it must refuse.
 class CWaveBuilder
 {
 public:
-    struct Format
-    {
-        quint16 wFormatTag = 1;
-        quint16 nChannels = 1;
-        quint32 nSamplesPerSec = 8000;
-        quint32 nAvgBytesPerSec = 8000;
-        quint16 nBlockAlign = 1;
-        quint16 wBitsPerSample = 8;
-    };
+    using Format = CWaveBuilderFormat;
 
     CWaveBuilder& Fmt(const Format& format = Format(), int nLength = 16)
     {
