@@ -1,0 +1,94 @@
+#include "data/PathHelpers.h"
+#include "share/UserPrompt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestPathHelpers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void moduleFolder();
+    void lowerExtension_data();
+    void lowerExtension();
+    void existingFolder();
+    void readOnly();
+    void dialogFolderKeepsCurrentFolder();
+};
+
+void TestPathHelpers::moduleFolder()
+{
+    QCOMPARE(GetModuleFolder(), QCoreApplication::applicationDirPath() + "/");
+    QCOMPARE(GetModuleBaseName(), QString("tst_pathhelpers"));
+    QCOMPARE(GetOsVersionCode(), -1);
+}
+
+void TestPathHelpers::lowerExtension_data()
+{
+    QTest::addColumn<QString>("strPath");
+    QTest::addColumn<QString>("strExpected");
+
+    QTest::newRow("upper case") << "/data/x.D604"
+                                << "d604";
+    QTest::newRow("lower case") << "/data/x.d604"
+                                << "d604";
+    QTest::newRow("two dots") << "/data/archive.tar.D857"
+                              << "d857";
+    QTest::newRow("no dot") << "/data/README"
+                            << "";
+    QTest::newRow("dot only in the folder") << "/data.d857/name"
+                                            << "";
+    QTest::newRow("untitled") << ""
+                              << "";
+}
+
+void TestPathHelpers::lowerExtension()
+{
+    QFETCH(QString, strPath);
+    QFETCH(QString, strExpected);
+    QCOMPARE(GetLowerExtension(strPath), strExpected);
+}
+
+void TestPathHelpers::existingFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString strFolder = dir.path() + "/";
+    QCOMPARE(GetExistingFolder(strFolder), strFolder);
+    QCOMPARE(GetExistingFolder(strFolder + "set.D857"), strFolder);
+    QCOMPARE(GetExistingFolder(strFolder + "gone/set.D857"), GetModuleFolder());
+    QCOMPARE(GetExistingFolder(QString()), GetModuleFolder());
+    QCOMPARE(GetExistingFolder("relative.D857"), GetModuleFolder());
+}
+
+void TestPathHelpers::readOnly()
+{
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath("a.wav");
+    QVERIFY(!FileExists(strPath));
+    QVERIFY(!IsReadOnlyFile(strPath));
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(FileExists(strPath));
+    QVERIFY(!IsReadOnlyFile(strPath));
+    QVERIFY(QFile::setPermissions(strPath, QFile::ReadOwner));
+    // root may write to any file, and the check follows what the file system reports
+    QCOMPARE(IsReadOnlyFile(strPath), !QFileInfo(strPath).isWritable());
+}
+
+void TestPathHelpers::dialogFolderKeepsCurrentFolder()
+{
+    QTemporaryDir dir;
+    const QString strCurrent = QDir::currentPath();
+    FileDialogRequest request;
+    SetDialogFolder(dir.path() + "/set.D857", request);
+    QCOMPARE(request.strFolder, dir.path() + "/");
+    QCOMPARE(QDir::currentPath(), strCurrent);
+}
+
+QTEST_GUILESS_MAIN(TestPathHelpers)
+#include "tst_pathhelpers.moc"
