@@ -13,6 +13,13 @@ const StringEntry g_aStrings[] = {
      "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
     {IDS_WAV_FORMAT_ERROR, "Wav Format Error"},
     {IDS_SAVE_CHANGES, "save changes to %s?"},
+    {IDS_ENGINEER_MODE, "There may be possibility to have fatal damage to the radio control when "
+                        "using the Engineer Mode.\nOrvane LMR, Inc. does not have any "
+                        "responsibility for the defected radio by using Engineer Mode."},
+    {IDS_MANUFACTURE_MODE,
+     "There may be possibility to have fatal damage to the radio control when using the "
+     "Manufacture Mode.\nOrvane LMR, Inc. does not have any responsibility for the defected "
+     "radio by using Manufacture Mode."},
     {IDS_READ_ONLY, "The File's attribute is Read_Only.\nFile Name = "},
     {IDS_OVER_MAXIMUM_SIZE, "Over Maximum Size"},
     {IDS_UNTITLED, "Untitled"},

@@ -1,0 +1,50 @@
+// Build step: turns the delivered access-mode passwords ("<mode> <password>"
+// per line) into the hash file installed beside the program, so the program
+// itself never holds them in the clear.
+#include "app/AccessPasswords.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kIterations = 200'000;
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s PASSWORDS HASHFILE\n", argv[0]);
+        return 2;
+    }
+    QFile input(QFile::decodeName(argv[1]));
+    if (!input.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
+        return 1;
+    }
+    QByteArray output = "# Access-mode passwords: mode, PBKDF2-HMAC-SHA256 iterations, salt, key\n";
+    while (!input.atEnd()) {
+        const QByteArray line = input.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const qsizetype nSpace = line.indexOf(' ');
+        bool bModeOk = false;
+        const int nMode = line.left(nSpace).toInt(&bModeOk);
+        if (nSpace <= 0 || !bModeOk) {
+            std::fprintf(stderr, "%s: malformed line in %s\n", argv[0], argv[1]);
+            return 1;
+        }
+        output += CAccessPasswords::MakeHashLine(nMode, QString::fromUtf8(line.mid(nSpace + 1)),
+                                                 kIterations) +
+                  '\n';
+    }
+    QSaveFile file(QFile::decodeName(argv[2]));
+    if (!file.open(QIODevice::WriteOnly) || file.write(output) != output.size() || !file.commit()) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+        return 1;
+    }
+    return 0;
+}

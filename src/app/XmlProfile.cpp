@@ -1,0 +1,193 @@
+#include "XmlProfile.h"
+
+#include "XmlDocumentFile.h"
+#include "data/PathHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// A new settings file: the declaration, CR LF and an empty root holding one
+// line break.
+const char g_szTemplate[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                            "<InitialFile>\r\n</InitialFile>";
+
+// Writes add line feeds; the file gets CR LF for each.
+const QString g_strLineBreak = QStringLiteral("\n");
+
+// Element name without its namespace prefix.
+QString BaseName(const QDomNode& node)
+{
+    if (!node.isElement())
+        return QString();
+    const QString strName = node.nodeName();
+    return strName.mid(strName.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
+QDomElement FindChildElement(const QDomElement& parent, const QString& strName)
+{
+    for (QDomNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (BaseName(node) == strName)
+            return node.toElement();
+    }
+    return QDomElement();
+}
+
+void SetText(QDomDocument& document, QDomElement& element, const QString& strText)
+{
+    while (element.hasChildNodes())
+        element.removeChild(element.firstChild());
+    if (!strText.isEmpty())
+        element.appendChild(document.createTextNode(strText));
+}
+
+// Like atoi: leading blanks, an optional sign, then digits up to the first
+// other character; 0 when no number starts the text.
+int ToLeadingInt(const QString& strText)
+{
+    const long nValue = std::strtol(strText.toLatin1().constData(), nullptr, 10);
+    if (nValue > INT_MAX)
+        return INT_MAX;
+    if (nValue < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(nValue);
+}
+
+bool CanWriteBeside(const QString& strFolder, const QString& strFile)
+{
+    const QFileInfo file(strFile);
+    if (file.exists())
+        return file.isWritable();
+    const QFileInfo folder(strFolder);
+    return folder.isDir() && folder.isWritable();
+}
+
+} // namespace
+
+CXmlProfile::CXmlProfile(const QString& strFilePath) : m_strFilePath(strFilePath)
+{
+}
+
+bool CXmlProfile::Load(XmlDocumentFile& file) const
+{
+    QFile input(m_strFilePath);
+    if (!input.open(QIODevice::ReadOnly))
+        return false;
+    return ParseXmlDocumentFile(input.readAll(), file);
+}
+
+bool CXmlProfile::Save(const XmlDocumentFile& file) const
+{
+    // A read-only settings file stays as it is, even where the folder would
+    // let it be replaced.
+    if (IsReadOnlyFile(m_strFilePath))
+        return false;
+    QSaveFile output(m_strFilePath);
+    if (!output.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = SerializeXmlDocumentFile(file);
+    return output.write(bytes) == bytes.size() && output.commit();
+}
+
+bool CXmlProfile::FindValue(const QString& strSection, const QString& strEntry,
+                            QString& strValue) const
+{
+    XmlDocumentFile file;
+    if (!Load(file))
+        return false;
+    // Every section element counts, so the last one holding the entry wins.
+    bool bFound = false;
+    const QDomNodeList sections = file.document.elementsByTagName(strSection);
+    for (int i = 0; i < sections.count(); ++i) {
+        const QDomElement entry = FindChildElement(sections.item(i).toElement(), strEntry);
+        if (!entry.isNull()) {
+            strValue = entry.text();
+            bFound = true;
+        }
+    }
+    return bFound;
+}
+
+int CXmlProfile::GetProfileInt(const QString& strSection, const QString& strEntry, int nDefault)
+{
+    QString strValue;
+    if (!FindValue(strSection, strEntry, strValue) || strValue.isEmpty())
+        return nDefault;
+    return ToLeadingInt(strValue);
+}
+
+QString CXmlProfile::GetProfileString(const QString& strSection, const QString& strEntry,
+                                      const QString& strDefault)
+{
+    QString strValue;
+    if (!FindValue(strSection, strEntry, strValue))
+        return strDefault;
+    return strValue;
+}
+
+bool CXmlProfile::WriteProfileInt(const QString& strSection, const QString& strEntry, int nValue)
+{
+    return WriteProfileString(strSection, strEntry, QString::number(nValue));
+}
+
+bool CXmlProfile::WriteProfileString(const QString& strSection, const QString& strEntry,
+                                     const QString& strValue)
+{
+    if (!IsXmlName(strSection) || !IsXmlName(strEntry) || !IsXmlText(strValue))
+        return false;
+
+    XmlDocumentFile file;
+    if (!Load(file) && !ParseXmlDocumentFile(QByteArray(g_szTemplate), file))
+        return false;
+    QDomDocument& document = file.document;
+    QDomElement root = document.documentElement();
+
+    // One line-break node per write: appending it again moves it, so it ends
+    // up behind the last element this write creates.
+    QDomText lineBreak = document.createTextNode(g_strLineBreak);
+    QDomElement section = root.elementsByTagName(strSection).item(0).toElement();
+    if (section.isNull()) {
+        QDomElement newSection = document.createElement(strSection);
+        newSection.appendChild(document.createTextNode(g_strLineBreak));
+        root.appendChild(lineBreak);
+        root.appendChild(newSection);
+        root.appendChild(lineBreak);
+        section = newSection;
+    }
+
+    QDomElement entry = FindChildElement(section, strEntry);
+    if (entry.isNull()) {
+        entry = document.createElement(strEntry);
+        SetText(document, entry, strValue);
+        section.appendChild(lineBreak);
+        section.appendChild(entry);
+        section.appendChild(lineBreak);
+    } else {
+        SetText(document, entry, strValue);
+    }
+    return Save(file);
+}
+
+QString ChooseSettingsPath(const QString& strProgramFolder, const QString& strBaseName)
+{
+    const QString strFileName = strBaseName + QLatin1String(".xml");
+    const QString strBeside = strProgramFolder + strFileName;
+    if (CanWriteBeside(strProgramFolder, strBeside))
+        return strBeside;
+    const QString strConfigFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(strConfigFolder);
+    return strConfigFolder + QLatin1Char('/') + strFileName;
+}
+
+QString GetSettingsFilePath()
+{
+    return ChooseSettingsPath(GetModuleFolder(), GetModuleBaseName());
+}
