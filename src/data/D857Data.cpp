@@ -144,8 +144,10 @@ int CD857Data::WriteDataFile(const QString& strPath)
         return 0;
     BuildImage();
     const QByteArray names = BuildNameSection();
+    // Flushed before the commit, because commit() does not report a failure to
+    // write the last buffered bytes; an uncommitted file is discarded.
     if (file.write(m_Image) != m_Image.size() || file.write(names) != names.size() ||
-        !file.commit()) {
+        !file.flush() || !file.commit()) {
         GetUserPrompt().ShowMessage(GetOwner(), LoadResourceString(IDS_WRITE_PROBLEM) + strPath,
                                     PromptStyle::ErrorOk);
         return 0;
@@ -240,12 +242,13 @@ QString CD857Data::ReadPhraseName(const quint8*& p, int& nRemaining)
 {
     if (!p)
         return QLatin1String(CPhrase::kSoundOnly);
-    // A text may end at the last byte of the file; the reader's buffer ends
-    // in a 0 byte there, so it is looked for within the remaining bytes only.
-    const int nLimit = std::min(nRemaining, static_cast<int>(MAX_NAME_LENGTH));
-    const void* pEnd = std::memchr(p, 0, nLimit);
-    const int nLength = pEnd ? static_cast<int>(static_cast<const quint8*>(pEnd) - p)
-                             : (nLimit == nRemaining && nLimit > 0 ? nLimit : MAX_NAME_LENGTH + 1);
+    // A text may run to the last byte of the file (the reader's buffer has a
+    // 0 byte after it), so the search stays within the remaining bytes.
+    const int nSearch = std::min(nRemaining, static_cast<int>(MAX_NAME_LENGTH) + 1);
+    const void* pEnd = std::memchr(p, 0, nSearch);
+    int nLength = nSearch == nRemaining ? nRemaining : MAX_NAME_LENGTH + 1;
+    if (pEnd)
+        nLength = static_cast<int>(static_cast<const quint8*>(pEnd) - p);
     if (nLength < 1 || nLength > MAX_NAME_LENGTH || nLength > nRemaining) {
         p = nullptr;
         nRemaining = 0;

@@ -1,0 +1,563 @@
+#include "DataTestSupport.h"
+
+#include "data/D857Data.h"
+#include "resources/StringTable.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace DataTest;
+
+namespace {
+
+const int kMax = CD857Data::MAX_DATA_SIZE;
+
+enum SetKind
+{
+    EmptySet,
+    LastSlotOnly,
+    EmptySoundAndGaps,
+    MixedTexts,
+    FullSet,
+    AllShort
+};
+
+void FillSet(CDData& set, int nKind)
+{
+    switch (nKind) {
+    case EmptySet:
+        break;
+    case LastSlotOnly:
+        Fill(*set.GetPhrase(46), Samples(300), QStringLiteral("/sounds/last.wav"),
+             CutRecord(2, 1, 15, 80) + LevelRecord() + CutRecord(3, 0, 30, 40));
+        break;
+    case EmptySoundAndGaps:
+        Fill(*set.GetPhrase(0), Samples(10, 1), QStringLiteral("first"));
+        Fill(*set.GetPhrase(5), QByteArray(), QStringLiteral("silent"), LevelRecord());
+        Fill(*set.GetPhrase(6), Samples(1, 2), QStringLiteral("x"));
+        break;
+    case MixedTexts:
+        for (int i = 1; i < 47; i += 3)
+            Fill(*set.GetPhrase(i), Samples(100 * i, i),
+                 QStringLiteral("Ansage %1 \u00fc\u6771\u4eac").arg(i),
+                 i % 2 ? LevelRecord() : CutRecord(3, 1, 20, 50));
+        break;
+    case FullSet: {
+        // The longest storable sound, the longest text the reader takes and a
+        // 255-byte rule record in every slot.
+        QByteArray rules = CutRecord(2, 1, 5, 10);
+        for (int n = 0; n < 27; ++n)
+            rules += LevelRecord();
+        for (int i = 0; i < 47; ++i)
+            Fill(*set.GetPhrase(i), Samples(CD857Data::MAX_SOUND_LENGTH, i),
+                 QString(255, QLatin1Char('a' + i % 26)), rules);
+        break;
+    }
+    case AllShort:
+        for (int i = 0; i < 47; ++i)
+            Fill(*set.GetPhrase(i), Samples(i + 1, i), QStringLiteral("p%1").arg(i));
+        break;
+    }
+}
+
+// The worked example: Hello in slot 0 (1000 samples, a 9-byte record), Bye in
+// slot 2 (500 samples, no record), everything else without sound.
+void FillExample(CDData& set)
+{
+    Fill(*set.GetPhrase(0), Samples(1000, 1), QStringLiteral("Hello"), LevelRecord());
+    Fill(*set.GetPhrase(2), Samples(500, 2), QStringLiteral("Bye"));
+}
+
+QByteArray ExampleFile()
+{
+    QByteArray file = Index({256, 1300, 1300, 1844});
+    file += CWaveBuilder::Standard(Samples(1000, 1));
+    file += CWaveBuilder::Standard(Samples(500, 2));
+    file += QByteArray("Hello\0", 6) + LevelRecord() + QByteArray("Bye\0", 4);
+    file += '\0';
+    return file;
+}
+
+// A file with one 100-sample block at 256, the name section at nNames
+// ("x", then zeros) and nSize bytes in all.
+QByteArray FileWithNamesAt(qint64 nNames, qint64 nSize)
+{
+    QByteArray file = Index({256, static_cast<quint32>(nNames)});
+    file += CWaveBuilder::Standard(Samples(100));
+    file.resize(nNames, '\0');
+    file += 'x';
+    file.resize(nSize, '\0');
+    return file;
+}
+
+// Keeps this process from writing files longer than nBytes while it lives,
+// which makes a write fail part-way as on a full disk.
+class CFileSizeLimit
+{
+public:
+    explicit CFileSizeLimit(rlim_t nBytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_pOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = nBytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_pOldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_pOldHandler)(int);
+};
+
+} // namespace
+
+class TestD857File : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void workedExample();
+    void roundTrip_data();
+    void roundTrip();
+    void indexEntries();
+    void unreadableTexts_data();
+    void unreadableTexts();
+    void readerSizeLimits_data();
+    void readerSizeLimits();
+    void unusableBlocks();
+    void readPhraseName_data();
+    void readPhraseName();
+    void readerDispatch_data();
+    void readerDispatch();
+    void readProblem();
+    void writeFailures();
+    void diskFullKeepsOldFile();
+    void tooLongSoundIsRefused();
+    void legacyFile_data();
+    void legacyFile();
+    void legacySizeLimit();
+
+private:
+    QString Path(const QString& strName) const { return m_dir.filePath(strName); }
+
+    QTemporaryDir m_dir;
+};
+
+void TestD857File::workedExample()
+{
+    CScriptedPrompt prompt;
+    const QByteArray expected = ExampleFile();
+    QCOMPARE(expected.size(), 1864);
+    QCOMPARE(expected.left(16).toHex(), QByteArray("00010000140500001405000034070000"));
+    QCOMPARE(expected.mid(256, 8), QByteArray("RIFF\x0C\x04\x00\x00", 8));
+    QCOMPARE(expected.mid(1300, 8), QByteArray("RIFF\x18\x02\x00\x00", 8));
+
+    CD857Data written;
+    FillExample(written);
+    QVERIFY(written.WriteDataFile(Path("example.D857")));
+    QCOMPARE(ReadAll(Path("example.D857")), expected);
+
+    QVERIFY(WriteAll(Path("given.D857"), expected));
+    CD857Data read;
+    Fill(*read.GetPhrase(30), Samples(5), QStringLiteral("stale"));
+    QCOMPARE(read.ReadDataFile(Path("given.D857")), 1);
+    ComparePhrases(read, written);
+    QCOMPARE(read.GetPhrase(0)->GetText(), QStringLiteral("Hello"));
+    QCOMPARE(RulesOf(*read.GetPhrase(0)), LevelRecord());
+    QCOMPARE(read.GetPhrase(0)->GetOptimizer()->GetKind(), 1);
+    QVERIFY(read.GetPhrase(1)->HasNoSound());
+    QCOMPARE(read.GetPhrase(2)->GetSound(), Samples(500, 2));
+    QVERIFY(read.GetPhrase(30)->HasNoSound());
+    QVERIFY(read.GetPhrase(30)->GetText().isEmpty());
+    QCOMPARE(read.GetDataSize(), 1844);
+
+    QVERIFY(read.WriteDataFile(Path("again.D857")));
+    QCOMPARE(ReadAll(Path("again.D857")), expected);
+    QCOMPARE(prompt.m_messages.size(), 0);
+}
+
+void TestD857File::roundTrip_data()
+{
+    QTest::addColumn<int>("nKind");
+    QTest::addColumn<int>("nFileSize"); // 0: not checked
+    QTest::newRow("empty set") << int(EmptySet) << 257;
+    QTest::newRow("last slot only") << int(LastSlotOnly) << 256 + 344 + 17 + 33 + 1;
+    QTest::newRow("empty sound and gaps") << int(EmptySoundAndGaps) << 0;
+    QTest::newRow("mixed texts") << int(MixedTexts) << 0;
+    QTest::newRow("full set, longest texts")
+        << int(FullSet) << 256 + 47 * (79964 + 44) + 47 * (255 + 1 + 255) + 1;
+    QTest::newRow("all slots short") << int(AllShort) << 0;
+}
+
+void TestD857File::roundTrip()
+{
+    QFETCH(int, nKind);
+    QFETCH(int, nFileSize);
+    CScriptedPrompt prompt;
+    CD857Data original;
+    FillSet(original, nKind);
+    QVERIFY(original.GetDataSize() <= kMax);
+    QVERIFY(original.WriteDataFile(Path("first.D857")));
+    const QByteArray first = ReadAll(Path("first.D857"));
+    if (nFileSize)
+        QCOMPARE(first.size(), nFileSize);
+
+    CD857Data copy;
+    QCOMPARE(copy.ReadDataFile(Path("first.D857")), 1);
+    ComparePhrases(copy, original);
+    QCOMPARE(copy.GetDataSize(), original.GetDataSize());
+
+    QVERIFY(copy.WriteDataFile(Path("second.D857")));
+    QCOMPARE(ReadAll(Path("second.D857")), first);
+    QVERIFY(original.WriteDataFile(Path("first.D857")));
+    QCOMPARE(ReadAll(Path("first.D857")), first);
+    QCOMPARE(prompt.m_messages.size(), 0);
+}
+
+void TestD857File::indexEntries()
+{
+    CD857Data set;
+    set.BuildImage();
+    QCOMPARE(set.GetImage(), Index({256, 256}));
+
+    Fill(*set.GetPhrase(3), Samples(6), QStringLiteral("a"));
+    Fill(*set.GetPhrase(46), QByteArray(), QStringLiteral("b"));
+    set.BuildImage();
+    QByteArray index;
+    for (int i = 0; i <= 3; ++i)
+        AppendLe32(index, 256);
+    for (int i = 4; i <= 46; ++i)
+        AppendLe32(index, 306);
+    AppendLe32(index, 350);
+    QCOMPARE(set.GetImage().left(256), index + QByteArray(256 - index.size(), char(0xFF)));
+    QCOMPARE(set.GetImage().size(), 350);
+}
+
+void TestD857File::unreadableTexts_data()
+{
+    QTest::addColumn<QString>("strFirst");
+    QTest::addColumn<QString>("strSecondRead");
+    QTest::newRow("255 bytes is taken") << QString(255, QLatin1Char('t')) << QStringLiteral("B");
+    QTest::newRow("empty text") << QString() << QString::fromLatin1(CPhrase::kSoundOnly);
+    QTest::newRow("256 bytes") << QString(256, QLatin1Char('t'))
+                               << QString::fromLatin1(CPhrase::kSoundOnly);
+}
+
+// A text the reader cannot take ends the name section: that phrase and every
+// later one get "<Sound Only>" and no rules.
+void TestD857File::unreadableTexts()
+{
+    QFETCH(QString, strFirst);
+    QFETCH(QString, strSecondRead);
+    CD857Data set;
+    Fill(*set.GetPhrase(0), Samples(20), strFirst, LevelRecord());
+    Fill(*set.GetPhrase(1), Samples(20), QStringLiteral("B"), LevelRecord());
+    QVERIFY(set.WriteDataFile(Path("texts.D857")));
+    QVERIFY(ReadAll(Path("texts.D857")).contains(strFirst.toLocal8Bit() + '\0' + LevelRecord()));
+
+    CD857Data read;
+    QCOMPARE(read.ReadDataFile(Path("texts.D857")), 1);
+    const bool bTaken = strSecondRead == QLatin1String("B");
+    QCOMPARE(read.GetPhrase(0)->GetText(),
+             bTaken ? strFirst : QString::fromLatin1(CPhrase::kSoundOnly));
+    QCOMPARE(read.GetPhrase(1)->GetText(), strSecondRead);
+    QCOMPARE(read.GetPhrase(1)->GetRulesLength(), bTaken ? 9 : 0);
+    QCOMPARE(read.GetPhrase(1)->GetSound(), Samples(20));
+}
+
+void TestD857File::readerSizeLimits_data()
+{
+    QTest::addColumn<qint64>("nNames");
+    QTest::addColumn<qint64>("nSize");
+    QTest::addColumn<bool>("bAccepted");
+    const qint64 nSection = CD857Data::MAX_NAME_SECTION;
+    QTest::newRow("capacity") << qint64(400) << qint64(kMax) << true;
+    QTest::newRow("capacity + 1") << qint64(400) << qint64(kMax) + 1 << false;
+    QTest::newRow("largest name section after full blocks")
+        << qint64(kMax) << kMax + nSection << true;
+    QTest::newRow("name section one byte too long") << qint64(kMax) << kMax + nSection + 1 << false;
+    QTest::newRow("blocks beyond capacity") << qint64(kMax) + 1 << qint64(kMax) + 10 << false;
+}
+
+void TestD857File::readerSizeLimits()
+{
+    QFETCH(qint64, nNames);
+    QFETCH(qint64, nSize);
+    QFETCH(bool, bAccepted);
+    QVERIFY(WriteAll(Path("limit.D857"), FileWithNamesAt(nNames, nSize)));
+    CD857Data set;
+    Fill(*set.GetPhrase(0), Samples(7), QStringLiteral("before"));
+    QCOMPARE(set.ReadDataFile(Path("limit.D857")), bAccepted ? 1 : 0);
+    QCOMPARE(set.GetPhrase(0)->GetSound(), bAccepted ? Samples(100) : Samples(7));
+    QCOMPARE(set.GetPhrase(0)->GetText(),
+             bAccepted ? QStringLiteral("x") : QStringLiteral("before"));
+
+    QVERIFY(WriteAll(Path("short.D857"), FileWithNamesAt(400, 500).left(255)));
+    QCOMPARE(set.ReadDataFile(Path("short.D857")), 0);
+}
+
+// Entries outside the block range and blocks that do not parse are skipped;
+// the phrase waiting for a block takes the next one that parses.
+void TestD857File::unusableBlocks()
+{
+    const QByteArray good1 = CWaveBuilder::Standard(Samples(30, 1));
+    const QByteArray good2 = CWaveBuilder::Standard(Samples(40, 2));
+    QByteArray broken = CWaveBuilder::Standard(Samples(10));
+    broken[0] = 'X';
+    const quint32 nGood1 = 256 + broken.size();
+    const quint32 nGood2 = nGood1 + good1.size();
+    const quint32 nEnd = nGood2 + good2.size();
+    QByteArray file = Index({100, 256, nGood1, nGood2, nEnd}) + broken + good1 + good2;
+    file += QByteArray("one\0two\0\0", 9);
+    QVERIFY(WriteAll(Path("blocks.D857"), file));
+
+    CD857Data set;
+    QCOMPARE(set.ReadDataFile(Path("blocks.D857")), 1);
+    QCOMPARE(set.GetPhrase(0)->GetSound(), Samples(30, 1));
+    QCOMPARE(set.GetPhrase(0)->GetText(), QStringLiteral("one"));
+    QCOMPARE(set.GetPhrase(1)->GetSound(), Samples(40, 2));
+    QCOMPARE(set.GetPhrase(1)->GetText(), QStringLiteral("two"));
+    for (int i = 2; i < 47; ++i)
+        QVERIFY(set.GetPhrase(i)->HasNoSound());
+
+    // A block that runs past the end of the file yields nothing at all.
+    QByteArray past = Index({256, 256 + 50}) + good1.left(50);
+    QVERIFY(WriteAll(Path("past.D857"), past + '\0'));
+    CD857Data other;
+    QCOMPARE(other.ReadDataFile(Path("past.D857")), 0);
+}
+
+void TestD857File::readPhraseName_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QString>("strText");
+    QTest::addColumn<int>("nAdvance"); // -1: the section has ended
+    QTest::addColumn<int>("nRemaining");
+    const QString strSoundOnly = QString::fromLatin1(CPhrase::kSoundOnly);
+    QTest::newRow("text then more") << QByteArray("abc\0def", 7) << "abc" << 4 << 3;
+    QTest::newRow("text then end byte") << QByteArray("abc\0\0", 5) << "abc" << -1 << 0;
+    QTest::newRow("text runs to the end") << QByteArray("abc") << "abc" << -1 << 0;
+    QTest::newRow("empty text") << QByteArray("\0abc", 4) << strSoundOnly << -1 << 0;
+    QTest::newRow("255 bytes") << QByteArray(255, 'a') + QByteArray("\0z", 2)
+                               << QString(255, QLatin1Char('a')) << 256 << 1;
+    QTest::newRow("256 bytes") << QByteArray(256, 'a') + QByteArray("\0z", 2) << strSoundOnly << -1
+                               << 0;
+    QTest::newRow("nothing left") << QByteArray() << strSoundOnly << -1 << 0;
+}
+
+void TestD857File::readPhraseName()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QString, strText);
+    QFETCH(int, nAdvance);
+    QFETCH(int, nRemaining);
+    const quint8* pStart = reinterpret_cast<const quint8*>(section.constData());
+    const quint8* p = pStart;
+    int nLeft = static_cast<int>(section.size());
+    QCOMPARE(CD857Data::ReadPhraseName(p, nLeft), strText);
+    QCOMPARE(nLeft, nRemaining);
+    if (nAdvance < 0)
+        QVERIFY(!p);
+    else
+        QCOMPARE(p - pStart, nAdvance);
+
+    const quint8* pNone = nullptr;
+    int nNone = 5;
+    QCOMPARE(CD857Data::ReadPhraseName(pNone, nNone), QString::fromLatin1(CPhrase::kSoundOnly));
+}
+
+void TestD857File::readerDispatch_data()
+{
+    QTest::addColumn<QString>("strName");
+    QTest::addColumn<int>("nResult");
+    QTest::newRow("upper case") << "set.D857" << 1;
+    QTest::newRow("lower case") << "set.d857" << 1;
+    QTest::newRow("two extensions") << "set.tar.D857" << 1;
+    QTest::newRow("legacy name") << "set.D604" << 0;
+    QTest::newRow("other name") << "set.bin" << 0;
+    QTest::newRow("no extension") << "set" << 0;
+}
+
+// The kind is chosen by the extension alone; a current-kind file named
+// ".D604" goes to the legacy reader, which finds it too short.
+void TestD857File::readerDispatch()
+{
+    QFETCH(QString, strName);
+    QFETCH(int, nResult);
+    CScriptedPrompt prompt;
+    QVERIFY(WriteAll(Path(strName), ExampleFile()));
+    CD857Data set;
+    QCOMPARE(set.ReadDataFile(Path(strName)), nResult);
+    QCOMPARE(set.GetPhrase(0)->HasNoSound(), nResult ? 0 : 1);
+    QCOMPARE(set.ReadDataFile(Path("missing.D857")), 0);
+    QCOMPARE(prompt.m_messages.size(), 0);
+}
+
+void TestD857File::readProblem()
+{
+    // Opens, but reading its first page fails.
+    const QString strPath = QStringLiteral("/proc/self/mem");
+    CScriptedPrompt prompt;
+    CD857Data set;
+    QCOMPARE(set.ReadDataFile(strPath), 0);
+    QCOMPARE(prompt.m_messages.size(), 1);
+    QCOMPARE(prompt.m_messages[0].strText,
+             QStringLiteral("Problem reading to file.\nFile Name = ") + strPath);
+    QCOMPARE(prompt.m_messages[0].style, PromptStyle::ErrorOk);
+}
+
+void TestD857File::writeFailures()
+{
+    CScriptedPrompt prompt;
+    CD857Data set;
+    FillExample(set);
+    QCOMPARE(set.WriteDataFile(Path("no-such-folder/set.D857")), 0);
+    QCOMPARE(prompt.m_messages.size(), 0);
+
+    const QString strReadOnly = Path("readonly.D857");
+    QVERIFY(WriteAll(strReadOnly, "old"));
+    QFile::setPermissions(strReadOnly, QFileDevice::ReadOwner);
+    if (QFileInfo(strReadOnly).isWritable())
+        QSKIP("this user may write to read-only files");
+    QCOMPARE(set.WriteDataFile(strReadOnly), 0);
+    QCOMPARE(prompt.m_messages.size(), 1);
+    QCOMPARE(prompt.m_messages[0].strText,
+             QStringLiteral("The File's attribute is Read_Only.\nFile Name = ") + strReadOnly);
+    QCOMPARE(ReadAll(strReadOnly), QByteArray("old"));
+}
+
+void TestD857File::diskFullKeepsOldFile()
+{
+    CScriptedPrompt prompt;
+    CD857Data set;
+    FillExample(set);
+    const QString strPath = Path("full.D857");
+    QVERIFY(WriteAll(strPath, "previous contents"));
+    {
+        CFileSizeLimit limit(1000);
+        QCOMPARE(set.WriteDataFile(strPath), 0);
+    }
+    QCOMPARE(ReadAll(strPath), QByteArray("previous contents"));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("full.D857*")}, QDir::Files),
+             QStringList{QStringLiteral("full.D857")});
+    QCOMPARE(prompt.m_messages.size(), 1);
+    QCOMPARE(prompt.m_messages[0].strText,
+             QStringLiteral("Problem writing to file.\nFile Name = ") + strPath);
+}
+
+void TestD857File::tooLongSoundIsRefused()
+{
+    CScriptedPrompt prompt;
+    CD857Data set;
+    Fill(*set.GetPhrase(0), Samples(CD857Data::MAX_SOUND_LENGTH), QStringLiteral("fits"));
+    Fill(*set.GetPhrase(3), Samples(CD857Data::MAX_SOUND_LENGTH + 1), QStringLiteral("a"));
+    Fill(*set.GetPhrase(9), Samples(96000), QStringLiteral("b"));
+    const QString strPath = Path("long.D857");
+    QCOMPARE(set.WriteDataFile(strPath), 0);
+    QVERIFY(!QFile::exists(strPath));
+    QCOMPARE(prompt.m_messages.size(), 1);
+    QCOMPARE(prompt.m_messages[0].strText,
+             LoadResourceString(IDS_SOUND_TOO_LONG) +
+                 QStringLiteral("\nNo. 3: 10.00 seconds\nNo. 9: 12.00 seconds"));
+    QCOMPARE(prompt.m_messages[0].style, PromptStyle::ErrorOk);
+}
+
+namespace {
+
+const quint32 kRadio = 0x6B000;
+const int kImage = 0x1C000;
+
+QByteArray LegacyFile(std::initializer_list<quint32> addresses,
+                      const QList<QPair<int, QByteArray>>& blocks, const QByteArray& names)
+{
+    QByteArray file(kImage, '\0');
+    int nOffset = 0;
+    for (quint32 nAddress : addresses) {
+        qToLittleEndian<quint32>(nAddress, file.data() + nOffset);
+        nOffset += 4;
+    }
+    for (const auto& [nAt, block] : blocks)
+        file.replace(nAt, block.size(), block);
+    return file + names;
+}
+
+} // namespace
+
+void TestD857File::legacyFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("texts"); // slots 0..2; empty: no sound
+    QTest::addColumn<QList<QByteArray>>("rules");
+
+    const QByteArray a = CWaveBuilder::Standard(Samples(64, 1));
+    const QByteArray b = CWaveBuilder::Standard(Samples(90, 2));
+    const quint32 nB = 128 + a.size();
+    const quint32 nEnd = nB + b.size();
+    const QByteArray names = QByteArray("alpha\0", 6) + LevelRecord() + QByteArray("beta\0", 5) +
+                             CutRecord(3, 1, 10, 60);
+    const QString strSoundOnly = QString::fromLatin1(CPhrase::kSoundOnly);
+
+    QTest::newRow("sounds, gap, texts and rules")
+        << LegacyFile({kRadio + 128, kRadio + nB, kRadio + nB, kRadio + nEnd},
+                      {{128, a}, {int(nB), b}}, names)
+        << QStringList{QStringLiteral("alpha"), QString(), QStringLiteral("beta")}
+        << QList<QByteArray>{LevelRecord(), QByteArray(), CutRecord(3, 1, 10, 60)};
+    QTest::newRow("image only") << LegacyFile({kRadio + 128, kRadio + nB, kRadio + nEnd},
+                                              {{128, a}, {int(nB), b}}, {})
+                                << QStringList{strSoundOnly, strSoundOnly, QString()}
+                                << QList<QByteArray>{QByteArray(), QByteArray(), QByteArray()};
+    QTest::newRow("address below the blocks consumes a text")
+        << LegacyFile({kRadio + 127, kRadio + 128, kRadio + nB, kRadio + nEnd},
+                      {{128, a}, {int(nB), b}}, QByteArray("skipped\0", 8) + names)
+        << QStringList{QStringLiteral("alpha"), QStringLiteral("beta"), QString()}
+        << QList<QByteArray>{LevelRecord(), CutRecord(3, 1, 10, 60), QByteArray()};
+}
+
+void TestD857File::legacyFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<QByteArray>, rules);
+    QVERIFY(WriteAll(Path("old.D604"), file));
+    CD857Data set;
+    FillSet(set, AllShort);
+    QCOMPARE(set.ReadDataFile(Path("old.D604")), 1);
+    int nSound = 0;
+    for (int i = 0; i < 3; ++i) {
+        const CPhrase& phrase = *set.GetPhrase(i);
+        QCOMPARE(phrase.GetText(), texts[i]);
+        QCOMPARE(RulesOf(phrase), rules[i]);
+        QCOMPARE(phrase.HasNoSound(), texts[i].isEmpty() ? 1 : 0);
+        // Samples come over as stored, in block order.
+        if (!texts[i].isEmpty()) {
+            ++nSound;
+            QCOMPARE(phrase.GetSound(), Samples(nSound == 1 ? 64 : 90, nSound));
+        }
+    }
+    for (int i = 3; i < 47; ++i)
+        QVERIFY(set.GetPhrase(i)->HasNoSound());
+}
+
+void TestD857File::legacySizeLimit()
+{
+    QByteArray file =
+        LegacyFile({kRadio + 128, kRadio + 200}, {{128, CWaveBuilder::Standard(Samples(28))}}, {});
+    file.chop(1);
+    QVERIFY(WriteAll(Path("short.D604"), file));
+    CD857Data set;
+    FillSet(set, AllShort);
+    QCOMPARE(set.ReadDataFile(Path("short.D604")), 0);
+    QCOMPARE(set.GetPhrase(0)->GetText(), QStringLiteral("p0"));
+}
+
+QTEST_GUILESS_MAIN(TestD857File)
+#include "tst_d857file.moc"

@@ -1,0 +1,430 @@
+#include "DataTestSupport.h"
+
+#include "app/Profile.h"
+#include "data/D857Data.h"
+#include "data/PathHelpers.h"
+#include "share/WindowMessages.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QMap>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace DataTest;
+
+namespace {
+
+// Settings kept in memory, keyed "section/entry".
+class CMemoryProfile : public IProfile
+{
+public:
+    int GetProfileInt(const QString& strSection, const QString& strEntry, int nDefault) override
+    {
+        return m_values.value(strSection + '/' + strEntry, QString::number(nDefault)).toInt();
+    }
+    QString GetProfileString(const QString& strSection, const QString& strEntry,
+                             const QString& strDefault) override
+    {
+        return m_values.value(strSection + '/' + strEntry, strDefault);
+    }
+    bool WriteProfileInt(const QString& strSection, const QString& strEntry, int nValue) override
+    {
+        m_values[strSection + '/' + strEntry] = QString::number(nValue);
+        return true;
+    }
+    bool WriteProfileString(const QString& strSection, const QString& strEntry,
+                            const QString& strValue) override
+    {
+        m_values[strSection + '/' + strEntry] = strValue;
+        return true;
+    }
+
+    QMap<QString, QString> m_values;
+};
+
+// Stands in for the main window: records the data-changed messages it gets.
+class CMessageRecorder : public QObject
+{
+public:
+    QList<qintptr> TakeDataChanged()
+    {
+        QCoreApplication::sendPostedEvents(this);
+        return std::exchange(m_params, {});
+    }
+
+protected:
+    bool event(QEvent* pEvent) override
+    {
+        if (pEvent->type() == static_cast<QEvent::Type>(WM_DATA_CHANGED)) {
+            m_params.append(static_cast<CWindowMessage*>(pEvent)->WParam());
+            return true;
+        }
+        return QObject::event(pEvent);
+    }
+
+private:
+    QList<qintptr> m_params;
+};
+
+} // namespace
+
+class TestDataSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void construction();
+    void newWithoutChanges();
+    void saveChangesAnswers_data();
+    void saveChangesAnswers();
+    void openReadsFile();
+    void openOfUnreadableFileChangesNothing();
+    void saveUntitledAsksForName();
+    void saveTitledWritesInPlace();
+    void saveOfLegacySetAsksForName();
+    void saveAsDialog();
+    void sizeCheck_data();
+    void sizeCheck();
+    void tooLongSoundLeavesState();
+    void queryYesSavesTitledSet();
+    void folders();
+    void ownerGone();
+
+private:
+    QString Path(const QString& strName) const { return m_pDir->filePath(strName); }
+    void Modify() { Fill(*m_pSet->GetPhrase(4), Samples(50), QStringLiteral("four")); }
+
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<CMessageRecorder> m_pOwner;
+    std::unique_ptr<CScriptedPrompt> m_pPrompt;
+    CMemoryProfile m_profile;
+    std::unique_ptr<CD857Data> m_pSet;
+};
+
+void TestDataSet::init()
+{
+    m_pDir = std::make_unique<QTemporaryDir>();
+    m_pOwner = std::make_unique<CMessageRecorder>();
+    m_pPrompt = std::make_unique<CScriptedPrompt>();
+    m_pSet = std::make_unique<CD857Data>(m_pOwner.get(), &m_profile);
+}
+
+void TestDataSet::cleanup()
+{
+    QCOMPARE(m_pPrompt->m_nUnscripted, 0);
+    m_pSet.reset();
+    m_pPrompt.reset();
+    m_pOwner.reset();
+    m_pDir.reset();
+}
+
+void TestDataSet::construction()
+{
+    QCOMPARE(m_pSet->GetCount(), 47);
+    QVERIFY(!m_pSet->GetPhrase(-1));
+    QVERIFY(!m_pSet->GetPhrase(47));
+    for (int i = 0; i < 47; ++i) {
+        QVERIFY(m_pSet->GetPhrase(i)->HasNoSound());
+        QCOMPARE(m_pSet->GetPhrase(i)->GetOwner(), m_pOwner.get());
+    }
+    QVERIFY(m_pSet->GetFilePath().isEmpty());
+    QCOMPARE(m_pSet->IsModified(), 0);
+    QCOMPARE(m_pSet->GetCurrent(), 0);
+    QCOMPARE(m_pSet->GetDataPath(), GetModuleFolder());
+    QCOMPARE(m_pSet->GetPhrasePath(), GetModuleFolder());
+    QCOMPARE(m_pSet->GetHeaderSize(), 256);
+    QCOMPARE(m_pSet->GetDataSize(), 256);
+    QCOMPARE(m_pSet->GetMaxDataSize(), 3762324);
+
+    m_pSet->NotifyChanged();
+    QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
+}
+
+void TestDataSet::newWithoutChanges()
+{
+    Modify();
+    m_pSet->SetFilePath(Path("a.D857"));
+    m_pSet->OnFileNew();
+    QVERIFY(m_pPrompt->m_messages.isEmpty());
+    QVERIFY(m_pSet->GetPhrase(4)->HasNoSound());
+    QVERIFY(m_pSet->GetPhrase(4)->GetText().isEmpty());
+    QVERIFY(m_pSet->GetFilePath().isEmpty());
+    QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{1});
+}
+
+void TestDataSet::saveChangesAnswers_data()
+{
+    QTest::addColumn<int>("nAnswer");
+    QTest::addColumn<bool>("bGoesOn");
+    QTest::newRow("yes, save dialog cancelled") << int(IDYES) << false;
+    QTest::newRow("no") << int(IDNO) << true;
+    QTest::newRow("cancel") << int(IDCANCEL) << false;
+}
+
+// New and Open ask about a modified set; only when the user goes on do they
+// act, but the window is told to refresh in every case.
+void TestDataSet::saveChangesAnswers()
+{
+    QFETCH(int, nAnswer);
+    QFETCH(bool, bGoesOn);
+    Modify();
+    m_pSet->SetModified(1);
+    m_pPrompt->QueueAnswer(nAnswer);
+    if (nAnswer == IDYES)
+        m_pPrompt->QueueFileCancel();
+    m_pSet->OnFileNew();
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QCOMPARE(m_pPrompt->m_messages[0].strText, QStringLiteral("save changes to Untitled?"));
+    QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::QuestionYesNoCancel);
+    QCOMPARE(m_pSet->GetPhrase(4)->HasNoSound(), bGoesOn ? 1 : 0);
+    QCOMPARE(m_pSet->IsModified(), bGoesOn ? 0 : 1);
+    QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{1});
+
+    Modify();
+    m_pSet->SetModified(1);
+    m_pPrompt->QueueAnswer(nAnswer);
+    if (nAnswer == IDYES)
+        m_pPrompt->QueueFileCancel();
+    else if (bGoesOn)
+        m_pPrompt->QueueFileCancel(); // the Open dialog
+    m_pSet->OnFileOpen();
+    QCOMPARE(m_pSet->GetPhrase(4)->HasNoSound(), 0);
+    QCOMPARE(m_pSet->IsModified(), 1);
+    QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
+}
+
+void TestDataSet::openReadsFile()
+{
+    CD857Data source;
+    Fill(*source.GetPhrase(1), Samples(80), QStringLiteral("one"), LevelRecord());
+    QVERIFY(source.WriteDataFile(Path("in.D857")));
+
+    m_pPrompt->QueueFile(Path("in.D857"));
+    m_pSet->OnFileOpen();
+    QCOMPARE(m_pPrompt->m_requests.size(), 1);
+    const FileDialogRequest& request = m_pPrompt->m_requests[0];
+    QVERIFY(request.bOpen);
+    QVERIFY(request.bFileMustExist);
+    QCOMPARE(request.strDefaultExt, QStringLiteral("D857"));
+    QVERIFY(request.strFileName.isEmpty());
+    QCOMPARE(request.strFilter, QStringLiteral("RQ857 Announcement Files(*.D857)|*.D857|"
+                                               "RQ604 Announcement Files(*.D604)|*.D604||"));
+    QCOMPARE(request.strFolder, GetModuleFolder());
+
+    ComparePhrases(*m_pSet, source);
+    QCOMPARE(m_pSet->GetFilePath(), Path("in.D857"));
+    QCOMPARE(m_pSet->GetDataPath(), Path("in.D857"));
+    QCOMPARE(m_pSet->IsModified(), 0);
+    QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
+
+    // The next dialog starts in the folder of the file just opened.
+    m_pPrompt->QueueFileCancel();
+    m_pSet->OnFileOpen();
+    QCOMPARE(m_pPrompt->m_requests[1].strFolder, m_pDir->path() + '/');
+}
+
+void TestDataSet::openOfUnreadableFileChangesNothing()
+{
+    QVERIFY(WriteAll(Path("junk.D857"), QByteArray(100, 'j')));
+    m_pSet->SetFilePath(Path("kept.D857"));
+    m_pSet->SetModified(1);
+    m_pPrompt->QueueAnswer(IDNO);
+    m_pPrompt->QueueFile(Path("junk.D857"));
+    m_pSet->OnFileOpen();
+    QCOMPARE(m_pPrompt->m_messages.size(), 1); // the save-changes question only
+    QCOMPARE(m_pSet->GetFilePath(), Path("kept.D857"));
+    QCOMPARE(m_pSet->IsModified(), 1);
+    QCOMPARE(m_pSet->GetDataPath(), GetModuleFolder());
+    QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
+}
+
+void TestDataSet::saveUntitledAsksForName()
+{
+    Modify();
+    m_pSet->SetModified(1);
+    m_pPrompt->QueueFileCancel();
+    m_pSet->OnFileSave();
+    QCOMPARE(m_pPrompt->m_requests.size(), 1);
+    QCOMPARE(m_pPrompt->m_requests[0].strFileName, QStringLiteral("Untitled"));
+    QVERIFY(m_pSet->GetFilePath().isEmpty());
+    QCOMPARE(m_pSet->IsModified(), 1);
+    QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
+
+    m_pPrompt->QueueFile(Path("named.D857"));
+    m_pSet->OnFileSave();
+    QCOMPARE(m_pSet->GetFilePath(), Path("named.D857"));
+    QCOMPARE(m_pSet->GetDataPath(), Path("named.D857"));
+    QCOMPARE(m_pSet->IsModified(), 0);
+    QVERIFY(QFile::exists(Path("named.D857")));
+    QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
+}
+
+void TestDataSet::saveTitledWritesInPlace()
+{
+    Modify();
+    m_pSet->SetFilePath(Path("set.D857"));
+    m_pSet->SetModified(1);
+    m_pSet->OnFileSave();
+    QVERIFY(m_pPrompt->m_requests.isEmpty());
+    QCOMPARE(m_pSet->IsModified(), 0);
+    CD857Data read;
+    QCOMPARE(read.ReadDataFile(Path("set.D857")), 1);
+    ComparePhrases(read, *m_pSet);
+    QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
+}
+
+// A legacy file is never written over: Save turns into Save As, and the file
+// written is of the current kind.
+void TestDataSet::saveOfLegacySetAsksForName()
+{
+    QByteArray legacy(0x1C000, '\0');
+    qToLittleEndian<quint32>(0x6B080, legacy.data());
+    qToLittleEndian<quint32>(0x6B080 + 44 + 16, legacy.data() + 4);
+    legacy.replace(128, 60, CWaveBuilder::Standard(Samples(16)));
+    QVERIFY(WriteAll(Path("old.D604"), legacy + QByteArray("old\0", 4)));
+
+    m_pPrompt->QueueFile(Path("old.D604"));
+    m_pSet->OnFileOpen();
+    QCOMPARE(m_pSet->GetFilePath(), Path("old.D604"));
+    QCOMPARE(m_pSet->GetPhrase(0)->GetText(), QStringLiteral("old"));
+
+    m_pSet->SetModified(1);
+    m_pPrompt->QueueAnswer(IDYES);
+    m_pPrompt->QueueFileCancel();
+    QCOMPARE(m_pSet->QuerySaveChanges(), 0);
+    QCOMPARE(m_pPrompt->m_messages.last().strText, QStringLiteral("save changes to old.D604?"));
+    QCOMPARE(m_pPrompt->m_requests.last().strFileName, Path("old.D604"));
+
+    m_pPrompt->QueueFile(Path("new.D857"));
+    m_pSet->OnFileSave();
+    QCOMPARE(m_pPrompt->m_requests.size(), 3);
+    QCOMPARE(m_pSet->GetFilePath(), Path("new.D857"));
+    QCOMPARE(m_pSet->IsModified(), 0);
+    CD857Data read;
+    QCOMPARE(read.ReadDataFile(Path("new.D857")), 1);
+    ComparePhrases(read, *m_pSet);
+}
+
+void TestDataSet::saveAsDialog()
+{
+    m_pSet->SetFilePath(Path("set.D857"));
+    m_pPrompt->QueueFile(Path("copy.D857"));
+    m_pSet->OnFileSaveAs();
+    const FileDialogRequest& request = m_pPrompt->m_requests.value(0);
+    QVERIFY(!request.bOpen);
+    QVERIFY(request.bOverwritePrompt);
+    QCOMPARE(request.strDefaultExt, QStringLiteral("D857"));
+    QCOMPARE(request.strFileName, Path("set.D857"));
+    QCOMPARE(request.strFilter, QStringLiteral("RQ857 Announcement Files(*.D857)|*.D857||"));
+    QCOMPARE(m_pSet->GetFilePath(), Path("copy.D857"));
+    QVERIFY(QFile::exists(Path("copy.D857")));
+    QVERIFY(!QFile::exists(Path("set.D857")));
+    QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
+}
+
+void TestDataSet::sizeCheck_data()
+{
+    QTest::addColumn<int>("nExtra");
+    QTest::newRow("exactly the maximum") << 0;
+    QTest::newRow("one byte more") << 1;
+}
+
+// Only a phrase too long for a block can bring a set to the maximum, so the
+// maximum passes the size check and meets the length check instead.
+void TestDataSet::sizeCheck()
+{
+    QFETCH(int, nExtra);
+    const int nPerPhrase = 79964;
+    for (int i = 0; i < 46; ++i)
+        Fill(*m_pSet->GetPhrase(i), Samples(nPerPhrase), QStringLiteral("p"));
+    const int nLast = 3762324 - 256 - 46 * (nPerPhrase + 44) - 44 + nExtra;
+    Fill(*m_pSet->GetPhrase(46), Samples(nLast), QStringLiteral("last"));
+    QCOMPARE(m_pSet->GetDataSize(), 3762324 + nExtra);
+
+    QString strPath = Path("max.D857");
+    QCOMPARE(m_pSet->SaveToFile(strPath, 0), 0);
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    const QString strMessage = m_pPrompt->m_messages[0].strText;
+    if (nExtra)
+        QCOMPARE(strMessage, QStringLiteral("Over Maximum Size"));
+    else
+        QVERIFY2(strMessage.endsWith(QStringLiteral("No. 46: 10.21 seconds")),
+                 qPrintable(strMessage));
+    QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::ErrorOk);
+    QVERIFY(!QFile::exists(strPath));
+}
+
+void TestDataSet::tooLongSoundLeavesState()
+{
+    Fill(*m_pSet->GetPhrase(7), Samples(80000), QStringLiteral("long"));
+    m_pSet->SetFilePath(Path("set.D857"));
+    m_pSet->SetModified(1);
+    m_pSet->OnFileSave();
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QVERIFY(m_pPrompt->m_messages[0].strText.endsWith(QStringLiteral("No. 7: 10.00 seconds")));
+    QCOMPARE(m_pSet->GetFilePath(), Path("set.D857"));
+    QCOMPARE(m_pSet->IsModified(), 1);
+    QVERIFY(!QFile::exists(Path("set.D857")));
+}
+
+void TestDataSet::queryYesSavesTitledSet()
+{
+    Modify();
+    m_pSet->SetFilePath(Path("sub.dir/set.d857"));
+    QVERIFY(QDir(m_pDir->path()).mkdir(QStringLiteral("sub.dir")));
+    m_pSet->SetModified(1);
+    m_pPrompt->QueueAnswer(IDYES);
+    QCOMPARE(m_pSet->QuerySaveChanges(), 1);
+    QCOMPARE(m_pPrompt->m_messages[0].strText, QStringLiteral("save changes to set.d857?"));
+    QVERIFY(m_pPrompt->m_requests.isEmpty());
+    QVERIFY(QFile::exists(Path("sub.dir/set.d857")));
+    // The question only saves; the caller decides what happens to the set.
+    QCOMPARE(m_pSet->IsModified(), 1);
+
+    m_pSet->SetModified(0);
+    QCOMPARE(m_pSet->QuerySaveChanges(), 1);
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+}
+
+void TestDataSet::folders()
+{
+    m_profile.WriteProfileString(QStringLiteral("Vocata"), QStringLiteral("CurrentDat"),
+                                 Path("x.D857"));
+    m_profile.WriteProfileString(QStringLiteral("Vocata"), QStringLiteral("CurrentPhrase"),
+                                 Path("gone/x.wav"));
+    m_pSet->LoadFolders();
+    QCOMPARE(m_pSet->GetDataPath(), m_pDir->path() + '/');
+    QCOMPARE(m_pSet->GetPhrasePath(), GetModuleFolder());
+
+    m_pSet->SetPhrasePath(Path("voice.wav"));
+    m_pPrompt->QueueFileCancel();
+    m_pSet->OnFileSaveAs();
+    QCOMPARE(m_pPrompt->m_requests[0].strFolder, m_pDir->path() + '/');
+
+    m_pSet->SaveFolders();
+    QCOMPARE(m_profile.m_values.value(QStringLiteral("Vocata/CurrentDat")), m_pDir->path() + '/');
+    QCOMPARE(m_profile.m_values.value(QStringLiteral("Vocata/CurrentPhrase")),
+             m_pDir->path() + '/');
+
+    m_profile.m_values.clear();
+    m_pSet->LoadFolders();
+    QCOMPARE(m_pSet->GetDataPath(), GetModuleFolder());
+}
+
+void TestDataSet::ownerGone()
+{
+    CD857Data set(m_pOwner.get());
+    m_pOwner.reset();
+    set.OnFileNew();
+    set.NotifyChanged();
+    CD857Data unowned;
+    unowned.OnFileNew();
+    QCoreApplication::processEvents();
+    QVERIFY(set.GetFilePath().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestDataSet)
+#include "tst_dataset.moc"
