@@ -88,7 +88,8 @@ protected:
     bool event(QEvent* pEvent) override;
 
 private:
-    // One of the two device buffers that take turns.
+    // One of the two device buffers that take turns: the bytes handed to the
+    // output device, or the bytes the input device recorded into it.
     struct CWaveHeader
     {
         QByteArray data;
@@ -98,13 +99,16 @@ private:
     void Notify(int nMessage);
     void ResetRules();
 
+    // Device notifications carry the serial of the device that sent them;
+    // one from a device closed since is stale.
     int OpenPlayDevice();
     void QueueNextBuffer();
-    void OnPlayBufferDone();
+    void OnPlayBufferDone(int nSerial);
     int OpenRecordDevice();
-    int CollectRecordedBuffer(const QByteArray& data);
-    void OnRecordBufferDone(const QByteArray& data);
-    void ShowDeviceError(int nError, const QString& strText);
+    int CollectRecordedBuffer();
+    void OnRecordBufferDone(int nSerial);
+    void EndTake();
+    void ShowDeviceError(const QString& strText);
 
     QPointer<QObject> m_pOwner;
     std::unique_ptr<COptimizer> m_pOptimizer;
@@ -115,6 +119,8 @@ private:
     CWaveFormat m_Format;
     CWaveHeader m_aHeaders[2];
     int m_nNextHeader = 0;
+    int m_nOutSerial = 0; // counts openings of the output device
+    int m_nInSerial = 0;  // counts openings of the input device
     int m_nPlayBase = 0;
     int m_nPlayPos = 0;
     int m_nRecPos = 0;

@@ -1,16 +1,142 @@
-// Playback and recording of a phrase through the sound devices.
+// Playback and recording of a phrase through the sound devices. Device
+// notifications are answered by a message the phrase posts to itself; the
+// work runs when that message comes out of the queue.
 #include "Phrase.h"
 
 #include "SoundDevice.h"
+#include "share/UserPrompt.h"
 #include "share/WindowMessages.h"
+
+namespace {
+
+qintptr ToParam(int nValue)
+{
+    return static_cast<qintptr>(nValue);
+}
+
+} // namespace
+
+int CPhrase::OpenPlayDevice()
+{
+    ISoundDeviceFactory* pFactory = GetSoundDeviceFactory();
+    std::unique_ptr<ISoundOutput> pDevice = pFactory ? pFactory->CreateOutput() : nullptr;
+    if (!pDevice) {
+        ShowDeviceError(GetSoundErrorText(SOUND_NODRIVER));
+        return SOUND_NODRIVER;
+    }
+    const int nError = pDevice->Open(m_Format);
+    if (nError != SOUND_NOERROR) {
+        ShowDeviceError(pDevice->GetErrorText(nError));
+        return nError;
+    }
+
+    const int nSerial = ++m_nOutSerial;
+    connect(pDevice.get(), &ISoundOutput::BufferDone, this,
+            [this, nSerial] { PostWindowMessage(this, WM_PHRASE_OUT_DONE, ToParam(nSerial)); });
+    connect(
+        pDevice.get(), &ISoundOutput::DeviceLost, this,
+        [this, nSerial] {
+            if (nSerial == m_nOutSerial && m_hWaveOut)
+                StopPlay();
+        },
+        Qt::QueuedConnection);
+    m_hWaveOut = std::move(pDevice);
+    for (CWaveHeader& header : m_aHeaders) {
+        header.data.reserve(m_nBufferSize);
+        header.nBufferLength = m_nBufferSize;
+    }
+    m_nNextHeader = 0;
+    return SOUND_NOERROR;
+}
+
+void CPhrase::QueueNextBuffer()
+{
+    if (!m_hWaveOut)
+        return;
+    const int nLength = static_cast<int>(m_Sound.size());
+    int n = m_nBufferSize;
+    if (m_nPlayPos + n >= nLength)
+        n = nLength - m_nPlayPos;
+    if (n <= 0)
+        return;
+
+    const int nHeader = m_nNextHeader;
+    m_nNextHeader ^= 1;
+    CWaveHeader& header = m_aHeaders[nHeader];
+    header.data = m_Sound.mid(m_nPlayPos, n);
+    header.nBufferLength = n;
+    m_nPlayPos += n;
+    const int nError = m_hWaveOut->Write(nHeader, header.data);
+    if (nError != SOUND_NOERROR)
+        ShowDeviceError(m_hWaveOut->GetErrorText(nError));
+}
+
+int CPhrase::Play()
+{
+    if (m_Sound.isEmpty()) {
+        if (!m_bEmptySound)
+            return 0;
+        Notify(WM_PHRASE_PLAY_END);
+        return 1;
+    }
+    if (m_hWaveOut || OpenPlayDevice() != SOUND_NOERROR)
+        return 0;
+
+    m_nPlayBase = m_nPlayPos;
+    m_hWaveOut->Pause();
+    QueueNextBuffer();
+    QueueNextBuffer();
+    m_nNextHeader = 0;
+    m_hWaveOut->Restart();
+    // With the cursor at the end nothing was queued and no buffer will come
+    // back: the end test runs from the queue all the same.
+    if (m_nPlayPos == m_nPlayBase)
+        PostWindowMessage(this, WM_PHRASE_OUT_DONE, ToParam(m_nOutSerial));
+    Notify(WM_PHRASE_UPDATE);
+    return 1;
+}
+
+void CPhrase::OnPlayBufferDone(int nSerial)
+{
+    const bool bOpen = m_hWaveOut && nSerial == m_nOutSerial;
+    const int nLength = static_cast<int>(m_Sound.size());
+    if (m_nPlayPos < nLength) {
+        if (bOpen)
+            QueueNextBuffer();
+        Notify(WM_PHRASE_UPDATE);
+        return;
+    }
+    // m_nPlayBase follows every move of the cursor (SetPlayPos), so base plus
+    // bytes played reaches the length exactly when all that was queued is heard.
+    if (bOpen && m_nPlayBase + m_hWaveOut->GetPosition() >= nLength) {
+        ClosePlayDevice();
+        m_nPlayBase = 0;
+        m_nPlayPos = 0;
+        Notify(WM_PHRASE_PLAY_END);
+    }
+}
+
+void CPhrase::StopPlay()
+{
+    ClosePlayDevice();
+    if (!m_Sound.isEmpty()) {
+        m_nPlayPos = 0;
+        m_nPlayBase = 0;
+    }
+    Notify(WM_PHRASE_PLAY_END);
+}
 
 void CPhrase::SetPlayPos(int nPos)
 {
     if (m_Sound.isEmpty())
         return;
-    m_nPlayPos = nPos;
+    const int nNewPos = qBound(0, nPos, static_cast<int>(m_Sound.size()));
+    // While playing, the base moves with the cursor so the end test keeps
+    // counting what has been queued since the device was opened.
+    m_nPlayBase += nNewPos - m_nPlayPos;
+    m_nPlayPos = nNewPos;
     if (!m_hWaveOut)
-        m_nPlayBase = nPos;
+        m_nPlayBase = nNewPos;
 }
 
 void CPhrase::ClosePlayDevice()
@@ -20,12 +146,129 @@ void CPhrase::ClosePlayDevice()
     m_hWaveOut->Reset();
     for (CWaveHeader& header : m_aHeaders)
         header = CWaveHeader();
+    m_nNextHeader = 0;
     m_hWaveOut->Close();
     m_hWaveOut.reset();
     if (!m_Sound.isEmpty() && m_nPlayPos >= m_Sound.size()) {
         m_nPlayPos = 0;
         m_nPlayBase = 0;
     }
+}
+
+int CPhrase::OpenRecordDevice()
+{
+    m_Format = kFixedWaveFormat;
+    m_nNextHeader = 0;
+    ISoundDeviceFactory* pFactory = GetSoundDeviceFactory();
+    std::unique_ptr<ISoundInput> pDevice = pFactory ? pFactory->CreateInput() : nullptr;
+    if (!pDevice) {
+        ShowDeviceError(GetSoundErrorText(SOUND_NODRIVER));
+        return SOUND_NODRIVER;
+    }
+    int nError = pDevice->Open(m_Format);
+    if (nError != SOUND_NOERROR) {
+        ShowDeviceError(pDevice->GetErrorText(nError));
+        return nError;
+    }
+
+    const int nSerial = ++m_nInSerial;
+    connect(pDevice.get(), &ISoundInput::DataReady, this,
+            [this, nSerial](int nHeader, const QByteArray& data) {
+                if (nSerial == m_nInSerial && m_hWaveIn && (nHeader == 0 || nHeader == 1))
+                    m_aHeaders[nHeader].data = data;
+                PostWindowMessage(this, WM_PHRASE_IN_DATA, ToParam(nSerial));
+            });
+    connect(pDevice.get(), &ISoundInput::Closed, this, [this] { Notify(WM_PHRASE_RECORD_END); });
+    connect(
+        pDevice.get(), &ISoundInput::DeviceLost, this,
+        [this, nSerial] {
+            if (nSerial != m_nInSerial || !m_hWaveIn)
+                return;
+            // Buffers still in a dead device are lost; the take keeps the rest.
+            m_bRecording = 0;
+            EndTake();
+        },
+        Qt::QueuedConnection);
+    m_hWaveIn = std::move(pDevice);
+    for (int nHeader = 0; nHeader < 2; ++nHeader) {
+        m_aHeaders[nHeader] = CWaveHeader();
+        m_aHeaders[nHeader].data.reserve(m_nBufferSize);
+        m_aHeaders[nHeader].nBufferLength = m_nBufferSize;
+        nError = m_hWaveIn->AddBuffer(nHeader, m_nBufferSize);
+    }
+    if (nError != SOUND_NOERROR)
+        ShowDeviceError(m_hWaveIn->GetErrorText(nError));
+    return nError;
+}
+
+int CPhrase::StartRecord()
+{
+    if (m_hWaveIn || OpenRecordDevice() != SOUND_NOERROR)
+        return 0;
+    m_nNextHeader = 0;
+    m_RawSound.clear();
+    m_hWaveIn->Start();
+    m_bRecording = 1;
+    Notify(WM_PHRASE_UPDATE);
+    return 1;
+}
+
+int CPhrase::CollectRecordedBuffer()
+{
+    if (!m_hWaveIn)
+        return 0;
+    const int nHeader = m_nNextHeader;
+    m_nNextHeader ^= 1;
+    CWaveHeader& header = m_aHeaders[nHeader];
+    const int n = static_cast<int>(header.data.size());
+    if (n == 0)
+        return 0;
+    m_RawSound.append(header.data);
+    m_nRecPos += n;
+    header.data.clear();
+    if (m_bRecording) {
+        const int nError = m_hWaveIn->AddBuffer(nHeader, m_nBufferSize);
+        if (nError != SOUND_NOERROR)
+            ShowDeviceError(m_hWaveIn->GetErrorText(nError));
+    }
+    return n;
+}
+
+void CPhrase::OnRecordBufferDone(int nSerial)
+{
+    // A buffer of a device closed since only refreshes the owner; it must not
+    // end a take that has started after it.
+    const bool bCurrent = m_hWaveIn && nSerial == m_nInSerial;
+    const int n = bCurrent ? CollectRecordedBuffer() : 0;
+    Notify(WM_PHRASE_UPDATE);
+    if (!bCurrent)
+        return;
+    if (m_hWaveIn->GetPosition() >= m_nMaxRecord)
+        m_bRecording = 0;
+    if (n == 0 || !m_bRecording)
+        EndTake();
+}
+
+void CPhrase::EndTake()
+{
+    if (!m_RawSound.isEmpty()) {
+        if (!m_Sound.isEmpty())
+            m_nPlayPos = 0;
+        m_nRecPos = 0;
+        m_bLoaded = 1;
+    }
+    CloseRecordDevice();
+}
+
+void CPhrase::StopRecord()
+{
+    m_bRecording = 0;
+    if (m_hWaveIn) {
+        m_hWaveIn->Stop();
+        m_hWaveIn->Reset();
+    }
+    if (!m_RawSound.isEmpty())
+        m_nRecPos = 0;
 }
 
 void CPhrase::CloseRecordDevice()
@@ -40,7 +283,21 @@ void CPhrase::CloseRecordDevice()
     m_hWaveIn.reset();
 }
 
+void CPhrase::ShowDeviceError(const QString& strText)
+{
+    GetUserPrompt().ShowMessage(m_pOwner, strText.left(256), PromptStyle::ErrorOk);
+}
+
 bool CPhrase::event(QEvent* pEvent)
 {
+    const int nType = static_cast<int>(pEvent->type());
+    if (nType == WM_PHRASE_OUT_DONE || nType == WM_PHRASE_IN_DATA) {
+        const int nSerial = static_cast<int>(static_cast<CWindowMessage*>(pEvent)->WParam());
+        if (nType == WM_PHRASE_OUT_DONE)
+            OnPlayBufferDone(nSerial);
+        else
+            OnRecordBufferDone(nSerial);
+        return true;
+    }
     return QObject::event(pEvent);
 }

@@ -8,26 +8,44 @@
 
 #include <memory>
 
+// Error codes of the sound devices; 0 is success.
+enum SoundError : int
+{
+    SOUND_NOERROR = 0,
+    SOUND_ERROR = 1,       // unspecified failure
+    SOUND_BADDEVICEID = 2, // the device vanished
+    SOUND_ALLOCATED = 4,   // the device is in use or refused to start
+    SOUND_NODRIVER = 6,    // no device (or no sound server) at all
+    SOUND_BADFORMAT = 32,  // the device does not take the format
+};
+
+// Text of a code, as the devices report it unless they know better.
+QString GetSoundErrorText(int nError);
+
 // Output device, modelled on what the playback engine needs: buffers are
 // queued by header number and each comes back once with BufferDone, whether
-// it was played or given back by Reset. Notifications arrive on the thread
-// that owns the device, in order, never from inside a call.
+// it was played or given back by Reset, in the order they were queued.
+// Reset gives its buffers back before it returns; every other notification
+// comes from the event loop of the thread that owns the device. Receivers
+// only queue work in their slots.
 class ISoundOutput : public QObject
 {
     Q_OBJECT
 public:
     using QObject::QObject;
 
-    // 0 on success, else an error code for GetErrorText.
+    // 0 on success, else a SoundError for GetErrorText.
     virtual int Open(const CWaveFormat& format) = 0;
     virtual int Write(int nHeader, const QByteArray& buffer) = 0;
+    // While paused, queued buffers wait; Restart lets them play.
     virtual void Pause() = 0;
     virtual void Restart() = 0;
+    // Stops playing, gives every queued buffer back and sets the position to 0.
     virtual void Reset() = 0;
     virtual void Close() = 0;
-    // Bytes played since the device was opened.
+    // Bytes played since the device was opened (or last reset).
     virtual qint64 GetPosition() const = 0;
-    virtual QString GetErrorText(int nError) const = 0;
+    virtual QString GetErrorText(int nError) const { return GetSoundErrorText(nError); }
 
 signals:
     void BufferDone(int nHeader);
@@ -36,7 +54,10 @@ signals:
 };
 
 // Input device: buffers are added by header number and come back with
-// DataReady carrying the bytes recorded; Close is answered by Closed.
+// DataReady carrying the bytes recorded into them, in the order they were
+// added. Stop gives back the buffer being filled with what it holds; Reset
+// gives back all that are left; Close is answered by Closed. Those three
+// notify before they return, everything else comes from the event loop.
 class ISoundInput : public QObject
 {
     Q_OBJECT
@@ -49,9 +70,9 @@ public:
     virtual void Stop() = 0;
     virtual void Reset() = 0;
     virtual void Close() = 0;
-    // Bytes recorded since the device was opened.
+    // Bytes recorded since the device was started.
     virtual qint64 GetPosition() const = 0;
-    virtual QString GetErrorText(int nError) const = 0;
+    virtual QString GetErrorText(int nError) const { return GetSoundErrorText(nError); }
 
 signals:
     void DataReady(int nHeader, const QByteArray& data);
@@ -60,7 +81,7 @@ signals:
 };
 
 // Makes the devices phrases open; the program installs the Qt Multimedia one,
-// tests a scripted one.
+// tests a scripted one. A factory may return nullptr when it has no device.
 class ISoundDeviceFactory
 {
 public:
@@ -69,6 +90,6 @@ public:
     virtual std::unique_ptr<ISoundInput> CreateInput() = 0;
 };
 
-// The factory in use, or nullptr when no sound devices are available.
+// The factory in use (not owned), or nullptr when no sound devices are available.
 ISoundDeviceFactory* GetSoundDeviceFactory();
 void SetSoundDeviceFactory(ISoundDeviceFactory* pFactory);

@@ -1,0 +1,271 @@
+#include "RecordingDlg.h"
+
+#include "Phrase.h"
+#include "data/PathHelpers.h"
+#include "share/UserPrompt.h"
+#include "share/WindowMessages.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+
+const int kIconSize = 24;
+
+enum class IconShape
+{
+    Play,
+    Record,
+    Stop
+};
+
+// The button images: a black triangle pointing right, a red disc, a black square.
+QIcon MakeIcon(IconShape shape)
+{
+    QPixmap pixmap(kIconSize, kIconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    switch (shape) {
+    case IconShape::Play: {
+        QPainterPath triangle;
+        triangle.moveTo(6, 4);
+        triangle.lineTo(20, 12);
+        triangle.lineTo(6, 20);
+        triangle.closeSubpath();
+        painter.fillPath(triangle, Qt::black);
+        break;
+    }
+    case IconShape::Record:
+        painter.setBrush(Qt::red);
+        painter.drawEllipse(QRectF(4, 4, 16, 16));
+        break;
+    case IconShape::Stop:
+        painter.fillRect(QRect(6, 6, 12, 12), Qt::black);
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+QString SecondsText(int nBytes)
+{
+    return QString::asprintf("%6.2f sec.", nBytes * 0.125 / 1000.0);
+}
+
+} // namespace
+
+CRecordingDlg::CRecordingDlg(QWidget* pParent, const QString& strPath)
+    : QDialog(pParent), m_pPhrase(std::make_unique<CPhrase>(this)), m_strPath(strPath)
+{
+    CreateControls();
+    m_pPhrase->Reset(1);
+    m_pPlayButton->setIcon(MakeIcon(IconShape::Play));
+    m_pRecordButton->setIcon(MakeIcon(IconShape::Record));
+    m_pStopButton->setIcon(MakeIcon(IconShape::Stop));
+    UpdateDisplay();
+}
+
+CRecordingDlg::~CRecordingDlg() = default;
+
+void CRecordingDlg::CreateControls()
+{
+    setWindowTitle(QStringLiteral("Recoding"));
+    setFont(QFont(QStringLiteral("Courier New")));
+
+    auto* pLabels = new QGridLayout;
+    const auto addPair = [&](int nColumn, const char* pszLabel, const char* pszName) {
+        pLabels->addWidget(new QLabel(QString::fromLatin1(pszLabel), this), 0, nColumn);
+        auto* pValue = new QLabel(this);
+        pValue->setObjectName(QString::fromLatin1(pszName));
+        pLabels->addWidget(pValue, 0, nColumn + 1);
+        return pValue;
+    };
+    m_pPositionText = addPair(0, " Position", "position");
+    m_pLengthText = addPair(2, " Length", "length");
+    m_pSizeText = addPair(4, " Wave Data Size ", "size");
+
+    m_pTrackBar = new QSlider(Qt::Horizontal, this);
+    m_pTrackBar->setObjectName(QStringLiteral("trackBar"));
+    m_pTrackBar->setTickPosition(QSlider::NoTicks);
+    connect(m_pTrackBar, &QSlider::valueChanged, this, &CRecordingDlg::OnTrackBarMoved);
+
+    const auto makeButton = [this](const QString& strText, const char* pszName) {
+        auto* pButton = new QPushButton(strText, this);
+        pButton->setObjectName(QString::fromLatin1(pszName));
+        // Enter is handled by the dialog itself (keyPressEvent).
+        pButton->setAutoDefault(false);
+        return pButton;
+    };
+    m_pPlayButton = makeButton(QString(), "play");
+    m_pRecordButton = makeButton(QString(), "record");
+    m_pStopButton = makeButton(QString(), "stop");
+    m_pOkButton = makeButton(QStringLiteral("OK"), "ok");
+    m_pCancelButton = makeButton(QStringLiteral("Cancel"), "cancel");
+    for (QPushButton* pButton : {m_pPlayButton, m_pRecordButton, m_pStopButton})
+        pButton->setIconSize(QSize(kIconSize, kIconSize));
+    connect(m_pPlayButton, &QPushButton::clicked, this, &CRecordingDlg::OnPlayButton);
+    connect(m_pRecordButton, &QPushButton::clicked, this, &CRecordingDlg::OnRecordButton);
+    connect(m_pStopButton, &QPushButton::clicked, this, &CRecordingDlg::OnStopButton);
+    connect(m_pOkButton, &QPushButton::clicked, this, &CRecordingDlg::OnOkButton);
+    connect(m_pCancelButton, &QPushButton::clicked, this, &CRecordingDlg::reject);
+
+    auto* pButtons = new QHBoxLayout;
+    pButtons->addWidget(m_pPlayButton);
+    pButtons->addWidget(m_pRecordButton);
+    pButtons->addWidget(m_pStopButton);
+    pButtons->addStretch();
+    pButtons->addWidget(m_pOkButton);
+    pButtons->addWidget(m_pCancelButton);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addLayout(pLabels);
+    pLayout->addWidget(m_pTrackBar);
+    pLayout->addLayout(pButtons);
+}
+
+void CRecordingDlg::UpdateDisplay()
+{
+    int nPosition = 0;
+    int nSize = 0;
+    int nMaximum = 0;
+    QString strLength;
+    if (m_nMode == MODE_RECORDING) {
+        nPosition = m_pPhrase->GetRecPos();
+        nSize = nPosition + CPhrase::WAVE_HEADER_SIZE;
+        strLength = QStringLiteral(" --.-- sec.");
+        nMaximum = m_pPhrase->GetMaxRecord() / 8 * 8;
+    } else {
+        nPosition = m_pPhrase->GetPlayPos();
+        nSize = m_pPhrase->GetSoundImageSize();
+        const int nLength = nSize - CPhrase::WAVE_HEADER_SIZE;
+        strLength = SecondsText(nLength);
+        nMaximum = nLength;
+    }
+    m_pTrackBar->setEnabled(m_nMode != MODE_RECORDING);
+
+    m_pPositionText->setText(SecondsText(nPosition));
+    m_pLengthText->setText(strLength);
+    m_pSizeText->setText(QString::asprintf("%6d bytes", nSize));
+
+    {
+        // Setting the range and position is not a move by the user.
+        const QSignalBlocker blocker(m_pTrackBar);
+        m_pTrackBar->setRange(0, qMax(0, nMaximum));
+        m_pTrackBar->setValue(nPosition);
+    }
+
+    m_pPlayButton->setEnabled(!m_bBusy && nSize > CPhrase::WAVE_HEADER_SIZE);
+    m_pRecordButton->setEnabled(!m_bBusy);
+    m_pOkButton->setEnabled(!m_bBusy);
+    m_pStopButton->setEnabled(m_bBusy);
+}
+
+void CRecordingDlg::OnTrackBarMoved()
+{
+    if (m_nMode == MODE_RECORDING)
+        return;
+    if (!m_pPhrase->GetSound().isEmpty())
+        m_pPhrase->SetPlayPos(m_pTrackBar->value());
+    UpdateDisplay();
+}
+
+void CRecordingDlg::OnPlayButton()
+{
+    if (!m_pPhrase->GetSound().isEmpty())
+        m_pPhrase->SetPlayPos(m_pTrackBar->value());
+    if (m_pPhrase->Play()) {
+        m_bBusy = 1;
+        m_nMode = MODE_PLAYING;
+    }
+    UpdateDisplay();
+}
+
+void CRecordingDlg::OnRecordButton()
+{
+    if (m_pPhrase->StartRecord()) {
+        m_bBusy = 1;
+        m_nMode = MODE_RECORDING;
+    }
+    UpdateDisplay();
+}
+
+void CRecordingDlg::OnStopButton()
+{
+    // A take ends only when the device has closed (WM_PHRASE_RECORD_END).
+    if (m_nMode == MODE_PLAYING)
+        m_pPhrase->StopPlay();
+    else if (m_nMode == MODE_RECORDING)
+        m_pPhrase->StopRecord();
+    UpdateDisplay();
+}
+
+void CRecordingDlg::OnOkButton()
+{
+    FileDialogRequest request;
+    request.bOpen = false;
+    request.strDefaultExt = QStringLiteral("wav");
+    request.strFilter = QStringLiteral("Sounds (*.wav)|*.wav||");
+    request.bOverwritePrompt = true;
+    SetDialogFolder(m_strPath, request);
+
+    bool bSaved = false;
+    QString strChosen;
+    if (GetUserPrompt().AskFileName(this, request, strChosen)) {
+        m_strPath = strChosen;
+        bSaved = m_pPhrase->SaveWaveFile(m_strPath) == 1;
+    }
+    // The dialog closes either way; an unsaved recording is lost.
+    done(bSaved ? IDOK : IDCANCEL);
+}
+
+void CRecordingDlg::accept()
+{
+    done(IDOK);
+}
+
+void CRecordingDlg::reject()
+{
+    done(IDCANCEL);
+}
+
+void CRecordingDlg::keyPressEvent(QKeyEvent* pEvent)
+{
+    // Enter ends the dialog with OK without saving, as dialogs do by default.
+    if (pEvent->modifiers() == Qt::NoModifier &&
+        (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter)) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(pEvent);
+}
+
+bool CRecordingDlg::event(QEvent* pEvent)
+{
+    switch (static_cast<int>(pEvent->type())) {
+    case WM_PHRASE_UPDATE:
+        UpdateDisplay();
+        return true;
+    case WM_PHRASE_PLAY_END:
+        m_nMode = MODE_IDLE;
+        m_bBusy = 0;
+        UpdateDisplay();
+        return true;
+    case WM_PHRASE_RECORD_END:
+        m_nMode = MODE_IDLE;
+        m_bBusy = 0;
+        m_pPhrase->Reoptimize();
+        UpdateDisplay();
+        return true;
+    default:
+        return QDialog::event(pEvent);
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class CPhrase;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+// Records a new sound from the microphone, plays it back and saves it as a
+// .wav file. Works on a private phrase without an optimiser chain, so the
+// file holds the sound exactly as recorded. exec() returns IDOK when the OK
+// button saved the file (GetPath names it), IDCANCEL otherwise.
+class CRecordingDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CRecordingDlg(QWidget* pParent, const QString& strPath);
+    ~CRecordingDlg() override;
+
+    QString GetPath() const { return m_strPath; }
+    void SetPath(const QString& strPath) { m_strPath = strPath; }
+
+    void UpdateDisplay();
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+protected:
+    bool event(QEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+
+private:
+    enum Mode
+    {
+        MODE_IDLE = 0,
+        MODE_RECORDING = 1,
+        MODE_PLAYING = 2
+    };
+
+    void CreateControls();
+    void OnTrackBarMoved();
+    void OnPlayButton();
+    void OnRecordButton();
+    void OnStopButton();
+    void OnOkButton();
+
+    int m_nMode = MODE_IDLE;
+    int m_bBusy = 0;
+    std::unique_ptr<CPhrase> m_pPhrase;
+    QString m_strPath;
+
+    QLabel* m_pPositionText = nullptr;
+    QLabel* m_pLengthText = nullptr;
+    QLabel* m_pSizeText = nullptr;
+    QSlider* m_pTrackBar = nullptr;
+    QPushButton* m_pPlayButton = nullptr;
+    QPushButton* m_pRecordButton = nullptr;
+    QPushButton* m_pStopButton = nullptr;
+    QPushButton* m_pOkButton = nullptr;
+    QPushButton* m_pCancelButton = nullptr;
+};
