@@ -36,3 +36,18 @@ OptimizeSettings TakeChainOptions(QStringList& args);
 int CliFail(const QString& strMessage);
 
 int RunOptimize(const QStringList& args);
+int RunInfo(const QStringList& args);
+int RunExtract(const QStringList& args);
+int RunBuild(const QStringList& args);
+int RunConvert(const QStringList& args);
+
+// Data files for the data-set verbs.
+class CD857Data;
+// "D857" or "D604" by the file's extension; empty for anything else.
+QString GetDataFileKind(const QString& strPath);
+// Takes the next argument as a file name; an option there is bad usage.
+QString TakeDataFileArgument(QStringList& args);
+// Bad usage unless strPath ends in ".D857", so the file written opens again.
+void CheckCurrentKindOutput(const QString& strPath);
+// Reads strPath into set as Open does; EXIT_DONE, or EXIT_FAILED with its line printed.
+int ReadDataSetFile(CD857Data& set, const QString& strPath);

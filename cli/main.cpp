@@ -14,6 +14,18 @@ const CliVerb g_aVerbs[] = {
      "optimize [--level] [--trim-top] [--trim-end] [--top-threshold N] [--top-reduction P] "
      "[--end-threshold N] [--end-reduction P] IN.wav OUT.wav",
      "optimise a .wav file as a phrase would be before it is played and stored", RunOptimize},
+    {"info", "info [--json] FILE",
+     "list the phrases of a .D857 or .D604 data file and its size against the capacity",
+     RunInfo},
+    {"extract", "extract FILE DIR",
+     "write each phrase of a data file with sound as DIR/phrase-NN.wav", RunExtract},
+    {"build",
+     "build -o OUT.D857 [--level] [--trim-top] [--trim-end] [--top-threshold N] "
+     "[--top-reduction P] [--end-threshold N] [--end-reduction P] [N=]FILE.wav ...",
+     "fill slot N (or the next slot) from each .wav file, optimise it and save the set",
+     RunBuild},
+    {"convert", "convert IN OUT.D857",
+     "open a .D857 or .D604 data file and save it as a .D857 file", RunConvert},
 };
 
 const char* const kChainHelp =
