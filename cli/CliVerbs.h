@@ -40,6 +40,8 @@ int RunInfo(const QStringList& args);
 int RunExtract(const QStringList& args);
 int RunBuild(const QStringList& args);
 int RunConvert(const QStringList& args);
+int RunPlay(const QStringList& args);
+int RunRecord(const QStringList& args);
 
 // Data files for the data-set verbs.
 class CD857Data;

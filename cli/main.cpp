@@ -26,6 +26,14 @@ const CliVerb g_aVerbs[] = {
      RunBuild},
     {"convert", "convert IN OUT.D857",
      "open a .D857 or .D604 data file and save it as a .D857 file", RunConvert},
+    {"play",
+     "play [--level] [--trim-top] [--trim-end] [--top-threshold N] [--top-reduction P] "
+     "[--end-threshold N] [--end-reduction P] FILE.wav|FILE.D857:N",
+     "play a .wav file, optimised as the program plays a phrase, or slot N of a data file",
+     RunPlay},
+    {"record", "record SECONDS OUT.wav",
+     "record about SECONDS (at most 10) from the default input and save it as a .wav file",
+     RunRecord},
 };
 
 const char* const kChainHelp =
