@@ -1,0 +1,273 @@
+// The recording dialog on scripted devices and scripted file dialogs.
+#include "MessageLog.h"
+#include "support/ScriptedPrompt.h"
+#include "support/ScriptedSoundDevice.h"
+
+#include "audio/RecordingDlg.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray MakeTake(int nLength)
+{
+    QByteArray take(nLength, Qt::Uninitialized);
+    for (int i = 0; i < nLength; ++i)
+        take[i] = static_cast<char>(128 + ((i / 4) % 2 ? 50 : -50));
+    return take;
+}
+
+} // namespace
+
+class TestRecordingDlg : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    CScriptedSoundFactory* m_pFactory = nullptr;
+    CScriptedPrompt* m_pPrompt = nullptr;
+    CRecordingDlg* m_pDlg = nullptr;
+
+    QString Text(const char* pszName) const
+    {
+        return m_pDlg->findChild<QLabel*>(QString::fromLatin1(pszName))->text();
+    }
+    QPushButton* Button(const char* pszName) const
+    {
+        return m_pDlg->findChild<QPushButton*>(QString::fromLatin1(pszName));
+    }
+    QSlider* TrackBar() const { return m_pDlg->findChild<QSlider*>(QStringLiteral("trackBar")); }
+
+    // Which of play, record, stop and OK are enabled, as "PRSO" with "-" for off.
+    QString Buttons() const
+    {
+        QString strState;
+        const char* aNames[] = {"play", "record", "stop", "ok"};
+        const char aLetters[] = {'P', 'R', 'S', 'O'};
+        for (int i = 0; i < 4; ++i)
+            strState +=
+                Button(aNames[i])->isEnabled() ? QLatin1Char(aLetters[i]) : QLatin1Char('-');
+        return strState;
+    }
+
+    // Records nLength bytes, buffer by buffer, and stops (unless the limit
+    // stopped the take already).
+    void Record(int nLength)
+    {
+        QTest::mouseClick(Button("record"), Qt::LeftButton);
+        QVERIFY(m_pFactory->m_pInput);
+        const QByteArray take = MakeTake(nLength);
+        for (int nDone = 0; nDone < nLength && m_pFactory->m_pInput; nDone += 2000) {
+            m_pFactory->m_pInput->Feed(take.mid(nDone, 2000));
+            DrainMessages();
+        }
+        if (m_pFactory->m_pInput)
+            QTest::mouseClick(Button("stop"), Qt::LeftButton);
+        DrainMessages();
+        QVERIFY(!m_pFactory->m_pInput);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_pFactory = new CScriptedSoundFactory;
+        m_pPrompt = new CScriptedPrompt;
+        m_pDlg = new CRecordingDlg(nullptr, m_dir.filePath(QStringLiteral("last.wav")));
+        m_pDlg->show();
+    }
+
+    void cleanup()
+    {
+        delete m_pDlg;
+        DrainMessages();
+        delete m_pPrompt;
+        delete m_pFactory;
+    }
+
+    void opensIdleWithAnEmptySound()
+    {
+        QCOMPARE(m_pDlg->windowTitle(), QStringLiteral("Recoding"));
+        QCOMPARE(Text("position"), QStringLiteral("  0.00 sec."));
+        QCOMPARE(Text("length"), QStringLiteral("  0.00 sec."));
+        QCOMPARE(Text("size"), QStringLiteral("    44 bytes"));
+        QCOMPARE(Buttons(), QStringLiteral("-R-O"));
+        QVERIFY(TrackBar()->isEnabled());
+        QCOMPARE(TrackBar()->maximum(), 0);
+        for (const char* pszName : {"play", "record", "stop"})
+            QCOMPARE(Button(pszName)->icon().actualSize(QSize(24, 24)), QSize(24, 24));
+    }
+
+    void recordingShowsTheGrowingTake()
+    {
+        QTest::mouseClick(Button("record"), Qt::LeftButton);
+        QCOMPARE(Text("length"), QStringLiteral(" --.-- sec."));
+        QCOMPARE(Text("size"), QStringLiteral("    44 bytes"));
+        QCOMPARE(Buttons(), QStringLiteral("--S-"));
+        QVERIFY(!TrackBar()->isEnabled());
+        QCOMPARE(TrackBar()->maximum(), 80000);
+
+        const QByteArray take = MakeTake(5000);
+        m_pFactory->m_pInput->Feed(take.left(2000));
+        DrainMessages();
+        QCOMPARE(Text("size"), QStringLiteral("  2044 bytes"));
+        QCOMPARE(Text("position"), QStringLiteral("  0.25 sec."));
+        m_pFactory->m_pInput->Feed(take.mid(2000));
+        DrainMessages();
+        QCOMPARE(Text("size"), QStringLiteral("  4044 bytes"));
+
+        // Stop keeps the dialog recording until the device has closed.
+        QTest::mouseClick(Button("stop"), Qt::LeftButton);
+        QCOMPARE(Buttons(), QStringLiteral("--S-"));
+        DrainMessages();
+        QCOMPARE(Buttons(), QStringLiteral("PR-O"));
+        QCOMPARE(Text("length"), QStringLiteral("  0.63 sec."));
+        QCOMPARE(Text("size"), QStringLiteral("  5044 bytes"));
+        QCOMPARE(Text("position"), QStringLiteral("  0.00 sec."));
+        QVERIFY(TrackBar()->isEnabled());
+        QCOMPARE(TrackBar()->maximum(), 5000);
+    }
+
+    void recordingStopsAtTenSeconds()
+    {
+        Record(90000);
+        QCOMPARE(Text("length"), QStringLiteral(" 10.00 sec."));
+        QCOMPARE(Text("size"), QStringLiteral(" 80044 bytes"));
+        QCOMPARE(Buttons(), QStringLiteral("PR-O"));
+    }
+
+    void playingStartsAtTheTrackBarAndReturnsToZero()
+    {
+        Record(6000);
+        TrackBar()->setValue(2000);
+        QCOMPARE(Text("position"), QStringLiteral("  0.25 sec."));
+        QTest::mouseClick(Button("play"), Qt::LeftButton);
+        QCOMPARE(Buttons(), QStringLiteral("--S-"));
+        QCOMPARE(m_pFactory->m_pOutput->m_written, MakeTake(6000).mid(2000));
+        DrainMessages();
+        QCOMPARE(Text("position"), QStringLiteral("  0.75 sec."));
+
+        while (m_pFactory->m_pOutput && m_pFactory->m_pOutput->CompleteNext())
+            DrainMessages();
+        QCOMPARE(Buttons(), QStringLiteral("PR-O"));
+        QCOMPARE(Text("position"), QStringLiteral("  0.00 sec."));
+        QCOMPARE(TrackBar()->value(), 0);
+    }
+
+    void stopWhilePlayingGoesIdle()
+    {
+        Record(6000);
+        QTest::mouseClick(Button("play"), Qt::LeftButton);
+        QTest::mouseClick(Button("stop"), Qt::LeftButton);
+        DrainMessages();
+        QVERIFY(!m_pFactory->m_pOutput);
+        QCOMPARE(Buttons(), QStringLiteral("PR-O"));
+        QCOMPARE(Text("position"), QStringLiteral("  0.00 sec."));
+    }
+
+    void deviceErrorLeavesTheDialogIdle()
+    {
+        m_pFactory->m_nInputOpenError = SOUND_ALLOCATED;
+        QTest::mouseClick(Button("record"), Qt::LeftButton);
+        QCOMPARE(m_pPrompt->m_messages.size(), 1);
+        QCOMPARE(m_pPrompt->m_messages.first().strText, QStringLiteral("Scripted input error 4"));
+        QCOMPARE(Buttons(), QStringLiteral("-R-O"));
+    }
+
+    void okSavesTheTake_data()
+    {
+        QTest::addColumn<int>("nLength");
+        QTest::newRow("right after opening") << 0;
+        QTest::newRow("after a take") << 3000;
+    }
+
+    void okSavesTheTake()
+    {
+        QFETCH(int, nLength);
+        if (nLength > 0)
+            Record(nLength);
+        const QString strPath = m_dir.filePath(QStringLiteral("take.wav"));
+        m_pPrompt->QueueFile(strPath);
+        QTest::mouseClick(Button("ok"), Qt::LeftButton);
+
+        QCOMPARE(m_pDlg->result(), int(IDOK));
+        QVERIFY(!m_pDlg->isVisible());
+        QCOMPARE(m_pDlg->GetPath(), strPath);
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray image = file.readAll();
+        QCOMPARE(image.size(), 44 + nLength);
+        QCOMPARE(image.mid(44), MakeTake(nLength));
+
+        QCOMPARE(m_pPrompt->m_requests.size(), 1);
+        const FileDialogRequest& request = m_pPrompt->m_requests.first();
+        QVERIFY(!request.bOpen);
+        QCOMPARE(request.strDefaultExt, QStringLiteral("wav"));
+        QVERIFY(request.strFileName.isEmpty());
+        QCOMPARE(request.strFilter, QStringLiteral("Sounds (*.wav)|*.wav||"));
+        QVERIFY(request.bOverwritePrompt);
+        QCOMPARE(request.strFolder, m_dir.path() + QLatin1Char('/'));
+    }
+
+    void okWithoutASaveEndsWithCancel_data()
+    {
+        QTest::addColumn<bool>("bConfirm");
+        QTest::newRow("save dialog cancelled") << false;
+        QTest::newRow("target cannot be created") << true;
+    }
+
+    void okWithoutASaveEndsWithCancel()
+    {
+        QFETCH(bool, bConfirm);
+        const QString strStart = m_pDlg->GetPath();
+        const QString strPath = m_dir.filePath(QStringLiteral("missing/take.wav"));
+        if (bConfirm)
+            m_pPrompt->QueueFile(strPath);
+        else
+            m_pPrompt->QueueFileCancel();
+
+        QTest::mouseClick(Button("ok"), Qt::LeftButton);
+        QCOMPARE(m_pDlg->result(), int(IDCANCEL));
+        QVERIFY(!m_pDlg->isVisible());
+        QCOMPARE(m_pDlg->GetPath(), bConfirm ? strPath : strStart);
+        QVERIFY(m_pPrompt->m_messages.isEmpty());
+        QVERIFY(!QFileInfo::exists(strPath));
+    }
+
+    void cancelAndEnterEndTheDialogWithoutSaving_data()
+    {
+        QTest::addColumn<int>("nKey");
+        QTest::addColumn<int>("nResult");
+        QTest::newRow("escape") << int(Qt::Key_Escape) << int(IDCANCEL);
+        QTest::newRow("enter") << int(Qt::Key_Return) << int(IDOK);
+    }
+
+    void cancelAndEnterEndTheDialogWithoutSaving()
+    {
+        QFETCH(int, nKey);
+        QFETCH(int, nResult);
+        const QString strStart = m_pDlg->GetPath();
+        QTest::keyClick(m_pDlg, static_cast<Qt::Key>(nKey));
+        QCOMPARE(m_pDlg->result(), nResult);
+        QVERIFY(!m_pDlg->isVisible());
+        QCOMPARE(m_pDlg->GetPath(), strStart);
+        QVERIFY(m_pPrompt->m_requests.isEmpty());
+    }
+
+    void cancelButtonEndsWithCancel()
+    {
+        QTest::mouseClick(Button("cancel"), Qt::LeftButton);
+        QCOMPARE(m_pDlg->result(), int(IDCANCEL));
+        QVERIFY(!m_pDlg->isVisible());
+    }
+};
+
+QTEST_MAIN(TestRecordingDlg)
+#include "tst_RecordingDlg.moc"
