@@ -144,7 +144,7 @@ private slots:
     void tooLongSoundIsRefused();
     void legacyFile_data();
     void legacyFile();
-    void legacySizeLimit();
+    void legacyRefusals();
 
 private:
     QString Path(const QString& strName) const { return m_dir.filePath(strName); }
@@ -547,7 +547,7 @@ void TestD857File::legacyFile()
         QVERIFY(set.GetPhrase(i)->HasNoSound());
 }
 
-void TestD857File::legacySizeLimit()
+void TestD857File::legacyRefusals()
 {
     QByteArray file =
         LegacyFile({kRadio + 128, kRadio + 200}, {{128, CWaveBuilder::Standard(Samples(28))}}, {});
@@ -557,6 +557,14 @@ void TestD857File::legacySizeLimit()
     FillSet(set, AllShort);
     QCOMPARE(set.ReadDataFile(Path("short.D604")), 0);
     QCOMPARE(set.GetPhrase(0)->GetText(), QStringLiteral("p0"));
+
+    // Distinct addresses that all lie before the blocks: no slot is taken.
+    QByteArray unusable(kImage, '\0');
+    for (int k = 0; k <= 47; ++k)
+        qToLittleEndian<quint32>(kRadio + k, unusable.data() + 4 * k);
+    QVERIFY(WriteAll(Path("unusable.D604"), unusable + QByteArray("t\0", 2)));
+    QCOMPARE(set.ReadDataFile(Path("unusable.D604")), 0);
+    QCOMPARE(set.GetPhrase(46)->GetText(), QStringLiteral("p46"));
 }
 
 QTEST_GUILESS_MAIN(TestD857File)
