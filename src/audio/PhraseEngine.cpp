@@ -141,14 +141,17 @@ void CPhrase::SetPlayPos(int nPos)
 
 void CPhrase::ClosePlayDevice()
 {
-    if (!m_hWaveOut)
+    // The phrase counts as closed from the start: a device may run the event
+    // loop while it shuts down, and messages handled then must find it closed.
+    std::unique_ptr<ISoundOutput> pDevice = std::move(m_hWaveOut);
+    if (!pDevice)
         return;
-    m_hWaveOut->Reset();
+    pDevice->Reset();
     for (CWaveHeader& header : m_aHeaders)
         header = CWaveHeader();
     m_nNextHeader = 0;
-    m_hWaveOut->Close();
-    m_hWaveOut.reset();
+    pDevice->Close();
+    pDevice.reset();
     if (!m_Sound.isEmpty() && m_nPlayPos >= m_Sound.size()) {
         m_nPlayPos = 0;
         m_nPlayBase = 0;
@@ -273,14 +276,15 @@ void CPhrase::StopRecord()
 
 void CPhrase::CloseRecordDevice()
 {
-    if (!m_hWaveIn)
+    // Closed from the start, as in ClosePlayDevice.
+    std::unique_ptr<ISoundInput> pDevice = std::move(m_hWaveIn);
+    if (!pDevice)
         return;
-    m_hWaveIn->Reset();
+    pDevice->Reset();
     for (CWaveHeader& header : m_aHeaders)
         header = CWaveHeader();
     m_nNextHeader = 0;
-    m_hWaveIn->Close();
-    m_hWaveIn.reset();
+    pDevice->Close();
 }
 
 void CPhrase::ShowDeviceError(const QString& strText)

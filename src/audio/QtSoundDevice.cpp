@@ -82,8 +82,6 @@ int CQtSoundOutput::StartSink()
     connect(pSink, &QAudioSink::stateChanged, this,
             [this, pSink](QAudio::State state) { OnStateChanged(pSink, state); });
     m_pStream = pSink->start();
-    m_nQueued = 0;
-    m_nFed = 0;
     if (!m_pStream || IsFailure(pSink->error())) {
         StopSink();
         return SOUND_ALLOCATED;
@@ -93,23 +91,20 @@ int CQtSoundOutput::StartSink()
 
 void CQtSoundOutput::StopSink()
 {
-    if (!m_pSink)
-        return;
-    m_pSink->disconnect(this);
-    m_pSink->stop();
-    m_pSink.reset();
+    // Qt may run the event loop while it tears a stream down: the members
+    // are cleared first so the pump finds no sink.
+    std::unique_ptr<QAudioSink> pSink = std::move(m_pSink);
     m_pStream = nullptr;
+    if (!pSink)
+        return;
+    pSink->disconnect(this);
+    pSink->stop();
 }
 
 int CQtSoundOutput::Write(int nHeader, const QByteArray& buffer)
 {
-    if (m_bLost)
+    if (m_bLost || m_bReset || !m_pSink)
         return SOUND_BADDEVICEID;
-    if (!m_pSink) {
-        const int nError = StartSink();
-        if (nError != SOUND_NOERROR)
-            return nError;
-    }
     m_nQueued += buffer.size();
     m_queue.push_back(CQueuedBuffer{nHeader, buffer, 0, m_nQueued});
     return SOUND_NOERROR;
@@ -127,11 +122,12 @@ void CQtSoundOutput::Restart()
 
 void CQtSoundOutput::Reset()
 {
-    StopSink();
+    // The sink itself goes at Close: tearing it down may run the event loop,
+    // which must not happen inside the engine's own calls.
+    m_bReset = true;
+    m_pump.stop();
     std::deque<CQueuedBuffer> given;
     given.swap(m_queue);
-    m_nQueued = 0;
-    m_nFed = 0;
     for (const CQueuedBuffer& buffer : given)
         emit BufferDone(buffer.nHeader);
 }
@@ -145,7 +141,7 @@ void CQtSoundOutput::Close()
 
 qint64 CQtSoundOutput::GetPosition() const
 {
-    if (!m_pSink || m_nBytesPerSecond == 0)
+    if (!m_pSink || m_bReset || m_nBytesPerSecond == 0)
         return 0;
     // Rounded, so a buffer's end in microseconds maps back to its byte count.
     const qint64 nPlayed = (m_pSink->processedUSecs() * m_nBytesPerSecond + 500000) / 1000000;
@@ -251,12 +247,12 @@ int CQtSoundInput::StartSource()
 
 void CQtSoundInput::StopSource()
 {
-    if (!m_pSource)
-        return;
-    m_pSource->disconnect(this);
-    m_pSource->stop();
-    m_pSource.reset();
+    std::unique_ptr<QAudioSource> pSource = std::move(m_pSource);
     m_pStream = nullptr;
+    if (!pSource)
+        return;
+    pSource->disconnect(this);
+    pSource->stop();
 }
 
 int CQtSoundInput::AddBuffer(int nHeader, int nCapacity)
@@ -269,11 +265,6 @@ int CQtSoundInput::AddBuffer(int nHeader, int nCapacity)
 
 void CQtSoundInput::Start()
 {
-    if (!m_pSource && !m_bLost && StartSource() != SOUND_NOERROR) {
-        m_bLost = true;
-        QMetaObject::invokeMethod(this, &CQtSoundInput::DeviceLost, Qt::QueuedConnection);
-        return;
-    }
     m_nRecorded = 0;
     m_bStarted = true;
 }
@@ -315,8 +306,9 @@ void CQtSoundInput::Stop()
     if (!m_bStarted)
         return;
     Pump();
+    // The source keeps running until Close (see CQtSoundOutput::Reset);
+    // what it delivers from now on is dropped.
     m_bStarted = false;
-    StopSource();
     if (m_queue.empty())
         return;
     const CQueuedBuffer current = std::move(m_queue.front());
@@ -327,7 +319,6 @@ void CQtSoundInput::Stop()
 void CQtSoundInput::Reset()
 {
     m_bStarted = false;
-    StopSource();
     m_nRecorded = 0;
     GiveBack();
 }

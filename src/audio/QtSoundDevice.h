@@ -56,6 +56,7 @@ private:
     qint64 m_nQueued = 0; // bytes queued since the sink started
     qint64 m_nFed = 0;    // bytes handed to the sink since it started
     bool m_bPaused = false;
+    bool m_bReset = false; // takes no more buffers
     bool m_bLost = false;
     QTimer m_pump;
 };

@@ -74,7 +74,13 @@ CRecordingDlg::CRecordingDlg(QWidget* pParent, const QString& strPath)
     UpdateDisplay();
 }
 
-CRecordingDlg::~CRecordingDlg() = default;
+CRecordingDlg::~CRecordingDlg()
+{
+    // Closed while the dialog is whole: a device may run the event loop as it
+    // shuts down, delivering the phrase's last messages to this dialog.
+    m_pPhrase->ClosePlayDevice();
+    m_pPhrase->CloseRecordDevice();
+}
 
 void CRecordingDlg::CreateControls()
 {

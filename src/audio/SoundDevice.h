@@ -40,7 +40,8 @@ public:
     // While paused, queued buffers wait; Restart lets them play.
     virtual void Pause() = 0;
     virtual void Restart() = 0;
-    // Stops playing, gives every queued buffer back and sets the position to 0.
+    // Stops playing and gives every queued buffer back; the position is 0
+    // and no more buffers are taken until the device is closed.
     virtual void Reset() = 0;
     virtual void Close() = 0;
     // Bytes played since the device was opened (or last reset).
@@ -56,8 +57,9 @@ signals:
 // Input device: buffers are added by header number and come back with
 // DataReady carrying the bytes recorded into them, in the order they were
 // added. Stop gives back the buffer being filled with what it holds; Reset
-// gives back all that are left; Close is answered by Closed. Those three
-// notify before they return, everything else comes from the event loop.
+// gives back all that are left; after either nothing more is recorded until
+// the device is closed. Close is answered by Closed. Those three notify
+// before they return, everything else comes from the event loop.
 class ISoundInput : public QObject
 {
     Q_OBJECT
