@@ -41,4 +41,37 @@ fi
 build="$root/build-test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOCATA_SANITIZE=ON -DVOCATA_BUILD_BENCH=ON
 cmake --build "$build" -j "$jobs"
+
+# The sound tests play into a null sink and record from a source over its
+# monitor. A sound server that is already reachable is used as it is;
+# otherwise one is started for the tests in a runtime folder of its own and
+# stopped again when the script ends.
+pulse_dir=""
+stop_pulse() {
+    if [ -n "$pulse_dir" ]; then
+        if [ -f "$pulse_dir/pulse/pid" ]; then
+            kill "$(cat "$pulse_dir/pulse/pid")" 2>/dev/null || true
+        fi
+        rm -rf "$pulse_dir"
+    fi
+}
+if ! pactl info >/dev/null 2>&1; then
+    pulse_dir=$(mktemp -d /tmp/vocata-pulse.XXXXXX)
+    chmod 700 "$pulse_dir"
+    trap stop_pulse EXIT
+    export XDG_RUNTIME_DIR="$pulse_dir"
+    export PULSE_SERVER="unix:$pulse_dir/pulse/native"
+    pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n \
+        --load=module-native-protocol-unix \
+        --load="module-null-sink sink_name=vocata_null" \
+        --load="module-remap-source source_name=vocata_mic master=vocata_null.monitor" \
+        --log-target="file:$pulse_dir/pulse.log"
+    for _ in $(seq 50); do
+        pactl info >/dev/null 2>&1 && break
+        sleep 0.2
+    done
+    pactl set-default-sink vocata_null
+    pactl set-default-source vocata_mic
+fi
+
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
