@@ -181,9 +181,12 @@ int CPhrase::SaveWaveFile(const QString& strPath)
 
     QByteArray image(nImageSize, Qt::Uninitialized);
     WriteWave(reinterpret_cast<quint8*>(image.data()), image.size());
-    // Written to a temporary file first, so a failed write leaves the old file whole.
+    // Written to a temporary file first, so a failed write leaves the old file
+    // whole. Flushed before the commit, which does not report a failure to
+    // write the last buffered bytes.
     QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.flush() ||
+        !file.commit())
         return 0;
     m_strText = strPath;
     return 1;

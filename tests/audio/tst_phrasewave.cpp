@@ -1,6 +1,7 @@
 #include "audio/Phrase.h"
 #include "share/WindowMessages.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedPrompt.h"
 #include "support/WaveBuilder.h"
 
@@ -93,6 +94,7 @@ private slots:
     void copyIsIndependent();
     void ensureLoaded();
     void saveWaveFileRefusals();
+    void failedSaveKeepsOldFile();
     void postsUpdates();
 
 private:
@@ -385,6 +387,23 @@ void TestPhraseWave::saveWaveFileRefusals()
                  "The File's attribute is Read_Only.\nFile Name = " + strReadOnly);
         QCOMPARE(ReadFile(strReadOnly), QByteArray("old"));
     }
+    QCOMPARE(phrase.GetText(), QString());
+}
+
+void TestPhraseWave::failedSaveKeepsOldFile()
+{
+    const QString strPath = m_dir.filePath("old.wav");
+    const QByteArray old = CWaveBuilder::Standard(Ramp(10));
+    QVERIFY(WriteFile(strPath, old));
+
+    CPhrase phrase;
+    QVERIFY(Parse(phrase, CWaveBuilder::Standard(Ramp(5000))));
+    phrase.Reoptimize();
+    {
+        const CFileSizeLimit limit(1000);
+        QCOMPARE(phrase.SaveWaveFile(strPath), 0);
+    }
+    QCOMPARE(ReadFile(strPath), old);
     QCOMPARE(phrase.GetText(), QString());
 }
 

@@ -2,13 +2,11 @@
 
 #include "data/D857Data.h"
 #include "resources/StringTable.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace DataTest;
 
@@ -93,30 +91,6 @@ QByteArray FileWithNamesAt(qint64 nNames, qint64 nSize)
     file.resize(nSize, '\0');
     return file;
 }
-
-// Keeps this process from writing files longer than nBytes while it lives,
-// which makes a write fail part-way as on a full disk.
-class CFileSizeLimit
-{
-public:
-    explicit CFileSizeLimit(rlim_t nBytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_pOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = nBytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_pOldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_pOldHandler)(int);
-};
 
 } // namespace
 
