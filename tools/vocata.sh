@@ -61,17 +61,21 @@ if ! pactl info >/dev/null 2>&1; then
     trap stop_pulse EXIT
     export XDG_RUNTIME_DIR="$pulse_dir"
     export PULSE_SERVER="unix:$pulse_dir/pulse/native"
-    pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n \
+    # Without a server the sound tests skip themselves and say so.
+    if pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n \
         --load=module-native-protocol-unix \
         --load="module-null-sink sink_name=vocata_null" \
         --load="module-remap-source source_name=vocata_mic master=vocata_null.monitor" \
-        --log-target="file:$pulse_dir/pulse.log"
-    for _ in $(seq 50); do
-        pactl info >/dev/null 2>&1 && break
-        sleep 0.2
-    done
-    pactl set-default-sink vocata_null
-    pactl set-default-source vocata_mic
+        --log-target="file:$pulse_dir/pulse.log"; then
+        for _ in $(seq 50); do
+            pactl info >/dev/null 2>&1 && break
+            sleep 0.2
+        done
+        pactl set-default-sink vocata_null || true
+        pactl set-default-source vocata_mic || true
+    else
+        echo "warning: could not start a PulseAudio server; see $pulse_dir/pulse.log" >&2
+    fi
 fi
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
