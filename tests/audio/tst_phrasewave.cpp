@@ -3,6 +3,7 @@
 
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedPrompt.h"
+#include "support/TestFiles.h"
 #include "support/WaveBuilder.h"
 
 #include <QFile>
@@ -32,18 +33,6 @@ QByteArray Voice(int nCount)
     for (int i = 0; i < nCount; ++i)
         voice.append(static_cast<char>(i % 2 ? 188 : 68));
     return voice;
-}
-
-QByteArray ReadFile(const QString& strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString& strPath, const QByteArray& bytes)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray RuleBytes(const CPhrase& phrase)

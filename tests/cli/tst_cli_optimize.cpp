@@ -1,5 +1,7 @@
 #include "audio/Phrase.h"
 
+#include "support/CliRunner.h"
+#include "support/TestFiles.h"
 #include "support/WaveBuilder.h"
 
 #include <QFile>
@@ -9,38 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-struct CliResult
-{
-    int nExit = -1;
-    QString strOut;
-    QString strErr;
-};
-
-CliResult RunCli(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(VOCATA_CLI), args);
-    CliResult result;
-    if (!process.waitForFinished(60000))
-        return result;
-    result.nExit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.strOut = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.strErr = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
-}
-
-QByteArray ReadFile(const QString& strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString& strPath, const QByteArray& bytes)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // What the program itself makes of a file with the chain of settings.
 QByteArray ProgramResult(const QString& strPath, const OptimizeSettings& settings)
@@ -226,7 +196,7 @@ void TestCliOptimize::helpListsVerbs()
 {
     const CliResult result = RunCli({"--help"});
     QCOMPARE(result.nExit, 0);
-    QVERIFY(result.strOut.contains("optimize [--level]"));
+    QVERIFY(result.StrOut().contains("optimize [--level]"));
     QCOMPARE(RunCli({}).nExit, 2);
     QCOMPARE(RunCli({"frobnicate"}).nExit, 2);
 }

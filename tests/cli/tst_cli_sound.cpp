@@ -3,6 +3,7 @@
 #include "audio/Phrase.h"
 #include "audio/SoundDevice.h"
 
+#include "support/CliRunner.h"
 #include "support/WaveBuilder.h"
 
 #include <QAudioDevice>
@@ -17,28 +18,6 @@ namespace {
 const int kTimeoutMs = 60000;
 const char* const kNoServer = "no sound server with an output and an input can be reached; "
                               "./tools/vocata.sh test starts one";
-
-struct CliResult
-{
-    int nExit = -1;
-    QString strOut;
-    QString strErr;
-};
-
-CliResult RunCli(const QStringList& args,
-                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VOCATA_CLI), args);
-    CliResult result;
-    if (!process.waitForFinished(kTimeoutMs))
-        return result;
-    result.nExit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.strOut = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.strErr = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
-}
 
 bool WriteTone(const QString& strPath, int nLength)
 {
@@ -79,7 +58,7 @@ private slots:
             QSKIP(kNoServer);
         CliResult result = RunCli({QStringLiteral("play"), QStringLiteral("--level"), m_strTone});
         QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
-        QVERIFY(result.strOut.contains(QStringLiteral("played")));
+        QVERIFY(result.StrOut().contains(QStringLiteral("played")));
 
         const QString strSet = m_dir.filePath(QStringLiteral("set.D857"));
         result = RunCli({QStringLiteral("build"), QStringLiteral("-o"), strSet,

@@ -2,6 +2,7 @@
 
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
+#include "support/TestFiles.h"
 #include "support/WaveBuilder.h"
 
 #include <QByteArray>
@@ -52,18 +53,6 @@ inline void Fill(CPhrase& phrase, const QByteArray& samples, const QString& strT
 inline QByteArray RulesOf(const CPhrase& phrase)
 {
     return QByteArray(reinterpret_cast<const char*>(phrase.GetRules()), phrase.GetRulesLength());
-}
-
-inline QByteArray ReadAll(const QString& strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool WriteAll(const QString& strPath, const QByteArray& bytes)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 inline void AppendLe32(QByteArray& bytes, quint32 nValue)

@@ -1,4 +1,5 @@
 #include "DataTestSupport.h"
+#include "support/CliRunner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,26 +11,6 @@
 using namespace DataTest;
 
 namespace {
-
-struct CliResult
-{
-    int nExit = -1;
-    QByteArray out;
-    QString strErr;
-};
-
-CliResult RunCli(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(VOCATA_CLI), args);
-    CliResult result;
-    if (!process.waitForFinished(60000))
-        return result;
-    result.nExit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.strErr = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    return result;
-}
 
 // A loud tone between silences, so every trim has work to do.
 QByteArray Voice(int nLength)
@@ -64,12 +45,12 @@ private:
 
 void TestCliData::initTestCase()
 {
-    QVERIFY(WriteAll(Path("a.wav"), CWaveBuilder::Standard(Voice(4000))));
-    QVERIFY(WriteAll(Path("b.wav"), CWaveBuilder::Standard(Voice(2000))));
-    QVERIFY(WriteAll(Path("long.wav"), CWaveBuilder::Standard(Voice(96000))));
+    QVERIFY(WriteFile(Path("a.wav"), CWaveBuilder::Standard(Voice(4000))));
+    QVERIFY(WriteFile(Path("b.wav"), CWaveBuilder::Standard(Voice(2000))));
+    QVERIFY(WriteFile(Path("long.wav"), CWaveBuilder::Standard(Voice(96000))));
     CWaveBuilder::Format stereo;
     stereo.nChannels = 2;
-    QVERIFY(WriteAll(Path("stereo.wav"), CWaveBuilder().Fmt(stereo).Data(Voice(100)).Image()));
+    QVERIFY(WriteFile(Path("stereo.wav"), CWaveBuilder().Fmt(stereo).Data(Voice(100)).Image()));
 }
 
 void TestCliData::buildThenInfo()
@@ -138,8 +119,8 @@ void TestCliData::extractWritesStoredSounds()
     QCOMPARE(result.nExit, 0);
     QCOMPARE(QDir(Path("out")).entryList(QDir::Files),
              (QStringList{QStringLiteral("phrase-03.wav"), QStringLiteral("phrase-12.wav")}));
-    QCOMPARE(ReadAll(Path("out/phrase-03.wav")), CWaveBuilder::Standard(Samples(300)));
-    QCOMPARE(ReadAll(Path("out/phrase-12.wav")), CWaveBuilder::Standard(QByteArray()));
+    QCOMPARE(ReadFile(Path("out/phrase-03.wav")), CWaveBuilder::Standard(Samples(300)));
+    QCOMPARE(ReadFile(Path("out/phrase-12.wav")), CWaveBuilder::Standard(QByteArray()));
 }
 
 void TestCliData::convertLegacyFile()
@@ -148,7 +129,7 @@ void TestCliData::convertLegacyFile()
     qToLittleEndian<quint32>(0x6B080, legacy.data());
     qToLittleEndian<quint32>(0x6B080 + 44 + 32, legacy.data() + 4);
     legacy.replace(128, 76, CWaveBuilder::Standard(Samples(32)));
-    QVERIFY(WriteAll(Path("old.D604"), legacy + QByteArray("legacy\0", 7) + LevelRecord()));
+    QVERIFY(WriteFile(Path("old.D604"), legacy + QByteArray("legacy\0", 7) + LevelRecord()));
 
     const CliResult result =
         RunCli({QStringLiteral("convert"), Path("old.D604"), Path("new.D857")});
@@ -190,7 +171,7 @@ void TestCliData::refusals()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, strError);
-    QVERIFY(WriteAll(Path("a.D857"), "not a data file"));
+    QVERIFY(WriteFile(Path("a.D857"), "not a data file"));
     CD857Data set;
     Fill(*set.GetPhrase(0), Samples(10), QStringLiteral("s"));
     QVERIFY(set.WriteDataFile(Path("set.D857")));
@@ -201,7 +182,7 @@ void TestCliData::refusals()
     }
     const CliResult result = RunCli(args);
     QCOMPARE(result.nExit, 1);
-    QCOMPARE(result.strErr, QString(strError).replace(QLatin1Char('@'), strPrefix));
+    QCOMPARE(result.strErr.trimmed(), QString(strError).replace(QLatin1Char('@'), strPrefix));
     QVERIFY(!QFile::exists(Path("out.D857")));
 }
 

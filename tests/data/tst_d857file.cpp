@@ -138,9 +138,9 @@ void TestD857File::workedExample()
     CD857Data written;
     FillExample(written);
     QVERIFY(written.WriteDataFile(Path("example.D857")));
-    QCOMPARE(ReadAll(Path("example.D857")), expected);
+    QCOMPARE(ReadFile(Path("example.D857")), expected);
 
-    QVERIFY(WriteAll(Path("given.D857"), expected));
+    QVERIFY(WriteFile(Path("given.D857"), expected));
     CD857Data read;
     Fill(*read.GetPhrase(30), Samples(5), QStringLiteral("stale"));
     QCOMPARE(read.ReadDataFile(Path("given.D857")), 1);
@@ -155,7 +155,7 @@ void TestD857File::workedExample()
     QCOMPARE(read.GetDataSize(), 1844);
 
     QVERIFY(read.WriteDataFile(Path("again.D857")));
-    QCOMPARE(ReadAll(Path("again.D857")), expected);
+    QCOMPARE(ReadFile(Path("again.D857")), expected);
     QCOMPARE(prompt.m_messages.size(), 0);
 }
 
@@ -181,7 +181,7 @@ void TestD857File::roundTrip()
     FillSet(original, nKind);
     QVERIFY(original.GetDataSize() <= kMax);
     QVERIFY(original.WriteDataFile(Path("first.D857")));
-    const QByteArray first = ReadAll(Path("first.D857"));
+    const QByteArray first = ReadFile(Path("first.D857"));
     if (nFileSize)
         QCOMPARE(first.size(), nFileSize);
 
@@ -191,9 +191,9 @@ void TestD857File::roundTrip()
     QCOMPARE(copy.GetDataSize(), original.GetDataSize());
 
     QVERIFY(copy.WriteDataFile(Path("second.D857")));
-    QCOMPARE(ReadAll(Path("second.D857")), first);
+    QCOMPARE(ReadFile(Path("second.D857")), first);
     QVERIFY(original.WriteDataFile(Path("first.D857")));
-    QCOMPARE(ReadAll(Path("first.D857")), first);
+    QCOMPARE(ReadFile(Path("first.D857")), first);
     QCOMPARE(prompt.m_messages.size(), 0);
 }
 
@@ -236,7 +236,7 @@ void TestD857File::unreadableTexts()
     Fill(*set.GetPhrase(0), Samples(20), strFirst, LevelRecord());
     Fill(*set.GetPhrase(1), Samples(20), QStringLiteral("B"), LevelRecord());
     QVERIFY(set.WriteDataFile(Path("texts.D857")));
-    QVERIFY(ReadAll(Path("texts.D857")).contains(strFirst.toLocal8Bit() + '\0' + LevelRecord()));
+    QVERIFY(ReadFile(Path("texts.D857")).contains(strFirst.toLocal8Bit() + '\0' + LevelRecord()));
 
     CD857Data read;
     QCOMPARE(read.ReadDataFile(Path("texts.D857")), 1);
@@ -267,7 +267,7 @@ void TestD857File::readerSizeLimits()
     QFETCH(qint64, nNames);
     QFETCH(qint64, nSize);
     QFETCH(bool, bAccepted);
-    QVERIFY(WriteAll(Path("limit.D857"), FileWithNamesAt(nNames, nSize)));
+    QVERIFY(WriteFile(Path("limit.D857"), FileWithNamesAt(nNames, nSize)));
     CD857Data set;
     Fill(*set.GetPhrase(0), Samples(7), QStringLiteral("before"));
     QCOMPARE(set.ReadDataFile(Path("limit.D857")), bAccepted ? 1 : 0);
@@ -275,7 +275,7 @@ void TestD857File::readerSizeLimits()
     QCOMPARE(set.GetPhrase(0)->GetText(),
              bAccepted ? QStringLiteral("x") : QStringLiteral("before"));
 
-    QVERIFY(WriteAll(Path("short.D857"), FileWithNamesAt(400, 500).left(255)));
+    QVERIFY(WriteFile(Path("short.D857"), FileWithNamesAt(400, 500).left(255)));
     QCOMPARE(set.ReadDataFile(Path("short.D857")), 0);
 }
 
@@ -292,7 +292,7 @@ void TestD857File::unusableBlocks()
     const quint32 nEnd = nGood2 + good2.size();
     QByteArray file = Index({100, 256, nGood1, nGood2, nEnd}) + broken + good1 + good2;
     file += QByteArray("one\0two\0\0", 9);
-    QVERIFY(WriteAll(Path("blocks.D857"), file));
+    QVERIFY(WriteFile(Path("blocks.D857"), file));
 
     CD857Data set;
     QCOMPARE(set.ReadDataFile(Path("blocks.D857")), 1);
@@ -305,7 +305,7 @@ void TestD857File::unusableBlocks()
 
     // A block that runs past the end of the file yields nothing at all.
     QByteArray past = Index({256, 256 + 50}) + good1.left(50);
-    QVERIFY(WriteAll(Path("past.D857"), past + '\0'));
+    QVERIFY(WriteFile(Path("past.D857"), past + '\0'));
     CD857Data other;
     QCOMPARE(other.ReadDataFile(Path("past.D857")), 0);
 }
@@ -368,7 +368,7 @@ void TestD857File::readerDispatch()
     QFETCH(QString, strName);
     QFETCH(int, nResult);
     CScriptedPrompt prompt;
-    QVERIFY(WriteAll(Path(strName), ExampleFile()));
+    QVERIFY(WriteFile(Path(strName), ExampleFile()));
     CD857Data set;
     QCOMPARE(set.ReadDataFile(Path(strName)), nResult);
     QCOMPARE(set.GetPhrase(0)->HasNoSound(), nResult ? 0 : 1);
@@ -398,7 +398,7 @@ void TestD857File::writeFailures()
     QCOMPARE(prompt.m_messages.size(), 0);
 
     const QString strReadOnly = Path("readonly.D857");
-    QVERIFY(WriteAll(strReadOnly, "old"));
+    QVERIFY(WriteFile(strReadOnly, "old"));
     QFile::setPermissions(strReadOnly, QFileDevice::ReadOwner);
     if (QFileInfo(strReadOnly).isWritable())
         QSKIP("this user may write to read-only files");
@@ -406,7 +406,7 @@ void TestD857File::writeFailures()
     QCOMPARE(prompt.m_messages.size(), 1);
     QCOMPARE(prompt.m_messages[0].strText,
              QStringLiteral("The File's attribute is Read_Only.\nFile Name = ") + strReadOnly);
-    QCOMPARE(ReadAll(strReadOnly), QByteArray("old"));
+    QCOMPARE(ReadFile(strReadOnly), QByteArray("old"));
 }
 
 void TestD857File::diskFullKeepsOldFile()
@@ -415,12 +415,12 @@ void TestD857File::diskFullKeepsOldFile()
     CD857Data set;
     FillExample(set);
     const QString strPath = Path("full.D857");
-    QVERIFY(WriteAll(strPath, "previous contents"));
+    QVERIFY(WriteFile(strPath, "previous contents"));
     {
         CFileSizeLimit limit(1000);
         QCOMPARE(set.WriteDataFile(strPath), 0);
     }
-    QCOMPARE(ReadAll(strPath), QByteArray("previous contents"));
+    QCOMPARE(ReadFile(strPath), QByteArray("previous contents"));
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("full.D857*")}, QDir::Files),
              QStringList{QStringLiteral("full.D857")});
     QCOMPARE(prompt.m_messages.size(), 1);
@@ -501,7 +501,7 @@ void TestD857File::legacyFile()
     QFETCH(QByteArray, file);
     QFETCH(QStringList, texts);
     QFETCH(QList<QByteArray>, rules);
-    QVERIFY(WriteAll(Path("old.D604"), file));
+    QVERIFY(WriteFile(Path("old.D604"), file));
     CD857Data set;
     FillSet(set, AllShort);
     QCOMPARE(set.ReadDataFile(Path("old.D604")), 1);
@@ -526,7 +526,7 @@ void TestD857File::legacyRefusals()
     QByteArray file =
         LegacyFile({kRadio + 128, kRadio + 200}, {{128, CWaveBuilder::Standard(Samples(28))}}, {});
     file.chop(1);
-    QVERIFY(WriteAll(Path("short.D604"), file));
+    QVERIFY(WriteFile(Path("short.D604"), file));
     CD857Data set;
     FillSet(set, AllShort);
     QCOMPARE(set.ReadDataFile(Path("short.D604")), 0);
@@ -536,7 +536,7 @@ void TestD857File::legacyRefusals()
     QByteArray unusable(kImage, '\0');
     for (int k = 0; k <= 47; ++k)
         qToLittleEndian<quint32>(kRadio + k, unusable.data() + 4 * k);
-    QVERIFY(WriteAll(Path("unusable.D604"), unusable + QByteArray("t\0", 2)));
+    QVERIFY(WriteFile(Path("unusable.D604"), unusable + QByteArray("t\0", 2)));
     QCOMPARE(set.ReadDataFile(Path("unusable.D604")), 0);
     QCOMPARE(set.GetPhrase(46)->GetText(), QStringLiteral("p46"));
 }

@@ -228,7 +228,7 @@ void TestDataSet::openReadsFile()
 
 void TestDataSet::openOfUnreadableFileChangesNothing()
 {
-    QVERIFY(WriteAll(Path("junk.D857"), QByteArray(100, 'j')));
+    QVERIFY(WriteFile(Path("junk.D857"), QByteArray(100, 'j')));
     m_pSet->SetFilePath(Path("kept.D857"));
     m_pSet->SetModified(1);
     m_pPrompt->QueueAnswer(IDNO);
@@ -284,7 +284,7 @@ void TestDataSet::saveOfLegacySetAsksForName()
     qToLittleEndian<quint32>(0x6B080, legacy.data());
     qToLittleEndian<quint32>(0x6B080 + 44 + 16, legacy.data() + 4);
     legacy.replace(128, 60, CWaveBuilder::Standard(Samples(16)));
-    QVERIFY(WriteAll(Path("old.D604"), legacy + QByteArray("old\0", 4)));
+    QVERIFY(WriteFile(Path("old.D604"), legacy + QByteArray("old\0", 4)));
 
     m_pPrompt->QueueFile(Path("old.D604"));
     m_pSet->OnFileOpen();
