@@ -16,9 +16,9 @@ struct CWaveFormat
     bool operator==(const CWaveFormat& other) const
     {
         return wFormatTag == other.wFormatTag && nChannels == other.nChannels &&
-               nSamplesPerSec == other.nSamplesPerSec &&
-               nAvgBytesPerSec == other.nAvgBytesPerSec && nBlockAlign == other.nBlockAlign &&
-               wBitsPerSample == other.wBitsPerSample && cbSize == other.cbSize;
+               nSamplesPerSec == other.nSamplesPerSec && nAvgBytesPerSec == other.nAvgBytesPerSec &&
+               nBlockAlign == other.nBlockAlign && wBitsPerSample == other.wBitsPerSample &&
+               cbSize == other.cbSize;
     }
 };
 
