@@ -116,8 +116,14 @@ void CRecordingDlg::CreateControls()
     m_pStopButton = makeButton(QString(), "stop");
     m_pOkButton = makeButton(QStringLiteral("OK"), "ok");
     m_pCancelButton = makeButton(QStringLiteral("Cancel"), "cancel");
-    for (QPushButton* pButton : {m_pPlayButton, m_pRecordButton, m_pStopButton})
+    // The icon buttons carry no text: tooltips and accessible names say what they do.
+    const std::pair<QPushButton*, QString> iconButtons[] = {
+        {m_pPlayButton, tr("Play")}, {m_pRecordButton, tr("Record")}, {m_pStopButton, tr("Stop")}};
+    for (const auto& [pButton, strName] : iconButtons) {
         pButton->setIconSize(QSize(kIconSize, kIconSize));
+        pButton->setToolTip(strName);
+        pButton->setAccessibleName(strName);
+    }
     connect(m_pPlayButton, &QPushButton::clicked, this, &CRecordingDlg::OnPlayButton);
     connect(m_pRecordButton, &QPushButton::clicked, this, &CRecordingDlg::OnRecordButton);
     connect(m_pStopButton, &QPushButton::clicked, this, &CRecordingDlg::OnStopButton);
