@@ -1,6 +1,7 @@
 // Writing and reading back a full data set: 47 phrases of the longest storable
 // sound (79,964 samples), each with a 255-byte text and a three-element chain.
 #include "SpeechLikeSound.h"
+#include "support/WaveBuilder.h"
 
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
@@ -22,7 +23,7 @@ void FillFullSet(CD857Data& set)
     settings.bEndCut = true;
     for (int i = 0; i < set.GetCount(); ++i) {
         CPhrase& phrase = *set.GetPhrase(i);
-        const QByteArray image = StandardWaveImage(SpeechLikeSound(kSoundLength, 400 + i));
+        const QByteArray image = CWaveBuilder::Standard(SpeechLikeSound(kSoundLength, 400 + i));
         phrase.ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size());
         phrase.CommitRawSound();
         phrase.SetText(QString(255, QLatin1Char('a' + i % 26)));

@@ -1,4 +1,5 @@
 #include "SpeechLikeSound.h"
+#include "support/WaveBuilder.h"
 
 #include "audio/Phrase.h"
 #include "optimize/Optimizer.h"
@@ -37,7 +38,7 @@ BENCHMARK(BM_OptimizerChain);
 
 void BM_ParseWaveAndReoptimize(benchmark::State& state)
 {
-    const QByteArray image = StandardWaveImage(SpeechLikeSound(kSoundLength, kSilence));
+    const QByteArray image = CWaveBuilder::Standard(SpeechLikeSound(kSoundLength, kSilence));
 
     CPhrase phrase;
     for (auto _ : state) {

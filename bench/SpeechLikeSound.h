@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QtEndian>
 
 #include <algorithm>
-
 #include <cmath>
 #include <random>
 
@@ -36,25 +34,4 @@ inline QByteArray SpeechLikeSound(int nLength, int nSilence)
         sound[i] = static_cast<char>(std::clamp(nValue, 0, 255));
     }
     return sound;
-}
-
-// The .wav file image of samples in the program's own 44-byte-header form.
-inline QByteArray StandardWaveImage(const QByteArray& samples)
-{
-    QByteArray image(44, '\0');
-    char* p = image.data();
-    const auto nLength = static_cast<quint32>(samples.size());
-    std::copy_n("RIFF", 4, p);
-    qToLittleEndian<quint32>(nLength + 36, p + 4);
-    std::copy_n("WAVEfmt ", 8, p + 8);
-    qToLittleEndian<quint32>(16, p + 16);
-    qToLittleEndian<quint16>(1, p + 20);    // PCM
-    qToLittleEndian<quint16>(1, p + 22);    // mono
-    qToLittleEndian<quint32>(8000, p + 24); // samples per second
-    qToLittleEndian<quint32>(8000, p + 28); // bytes per second
-    qToLittleEndian<quint16>(1, p + 32);    // block alignment
-    qToLittleEndian<quint16>(8, p + 34);    // bits per sample
-    std::copy_n("data", 4, p + 36);
-    qToLittleEndian<quint32>(nLength, p + 40);
-    return image + samples;
 }

@@ -2,9 +2,7 @@
 
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
-#include "resources/StringTable.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -68,14 +66,8 @@ int RunBuild(const QStringList& arguments)
     CD857Data set;
     for (const SlotFile& file : files) {
         CPhrase& phrase = *set.GetPhrase(file.nSlot);
-        // The phrase text is the full path, as the program's file dialogs give it.
-        if (!phrase.LoadWaveFile(QFileInfo(file.strPath).absoluteFilePath(), 0)) {
-            const QFileInfo input(file.strPath);
-            if (!input.isFile() || !input.isReadable())
-                return CliFail(QLatin1String("Cannot read ") + file.strPath);
-            return CliFail(LoadResourceString(IDS_WAV_FORMAT_ERROR) + QLatin1String(": ") +
-                           file.strPath);
-        }
+        if (const int nExit = LoadWaveInput(phrase, file.strPath))
+            return nExit;
         phrase.SetOptimizer(CreateOptimizerChain(settings));
         phrase.Reoptimize();
     }

@@ -67,3 +67,13 @@ OptimizeSettings TakeChainOptions(QStringList& args)
     }
     return settings;
 }
+
+OptimizeSettings TakeOnlyChainOptions(QStringList& args)
+{
+    const OptimizeSettings settings = TakeChainOptions(args);
+    for (const QString& strArg : args) {
+        if (strArg.startsWith(QLatin1String("--")))
+            throw CliUsageError{QLatin1String("unknown option ") + strArg};
+    }
+    return settings;
+}

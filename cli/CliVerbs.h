@@ -31,6 +31,9 @@ struct CliUsageError
 // --top-reduction P, --end-threshold N, --end-reduction P) out of args.
 OptimizeSettings TakeChainOptions(QStringList& args);
 
+// TakeChainOptions for verbs that take no other option: one left is bad usage.
+OptimizeSettings TakeOnlyChainOptions(QStringList& args);
+
 // Prints one line on stderr and returns EXIT_FAILED: the message the program
 // itself reported while the verb ran, when there was one, else strMessage.
 int CliFail(const QString& strMessage);
@@ -53,3 +56,8 @@ QString TakeDataFileArgument(QStringList& args);
 void CheckCurrentKindOutput(const QString& strPath);
 // Reads strPath into set as Open does; EXIT_DONE, or EXIT_FAILED with its line printed.
 int ReadDataSetFile(CD857Data& set, const QString& strPath);
+
+// Loads a .wav file into phrase as the program imports one (its full path
+// becomes the text); EXIT_DONE, or EXIT_FAILED with its line printed.
+class CPhrase;
+int LoadWaveInput(CPhrase& phrase, const QString& strPath);

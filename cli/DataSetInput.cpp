@@ -1,7 +1,10 @@
 #include "CliVerbs.h"
 
+#include "audio/Phrase.h"
 #include "data/D857Data.h"
 #include "data/PathHelpers.h"
+
+#include "resources/StringTable.h"
 
 #include <QFileInfo>
 
@@ -39,4 +42,14 @@ int ReadDataSetFile(CD857Data& set, const QString& strPath)
     if (!input.isFile() || !input.isReadable())
         return CliFail(QLatin1String("Cannot read ") + strPath);
     return CliFail(QLatin1String("No phrase could be read from ") + strPath);
+}
+
+int LoadWaveInput(CPhrase& phrase, const QString& strPath)
+{
+    const QFileInfo input(strPath);
+    if (phrase.LoadWaveFile(input.absoluteFilePath(), 0))
+        return EXIT_DONE;
+    if (!input.isFile() || !input.isReadable())
+        return CliFail(QLatin1String("Cannot read ") + strPath);
+    return CliFail(LoadResourceString(IDS_WAV_FORMAT_ERROR) + QLatin1String(": ") + strPath);
 }

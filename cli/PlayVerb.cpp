@@ -3,11 +3,9 @@
 #include "audio/Phrase.h"
 #include "audio/QtSoundDevice.h"
 #include "data/D857Data.h"
-#include "resources/StringTable.h"
 #include "share/WindowMessages.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -60,12 +58,7 @@ int LoadPlayTarget(CPhrase& phrase, const QString& strTarget)
             return CliFail(QStringLiteral("Slot %1 has no sound").arg(nSlot));
         return EXIT_DONE;
     }
-    if (phrase.LoadWaveFile(strTarget, 0))
-        return EXIT_DONE;
-    const QFileInfo input(strTarget);
-    if (!input.isFile() || !input.isReadable())
-        return CliFail(QLatin1String("Cannot read ") + strTarget);
-    return CliFail(LoadResourceString(IDS_WAV_FORMAT_ERROR) + QLatin1String(": ") + strTarget);
+    return LoadWaveInput(phrase, strTarget);
 }
 
 } // namespace
@@ -73,11 +66,7 @@ int LoadPlayTarget(CPhrase& phrase, const QString& strTarget)
 int RunPlay(const QStringList& arguments)
 {
     QStringList args = arguments;
-    const OptimizeSettings settings = TakeChainOptions(args);
-    for (const QString& strArg : args) {
-        if (strArg.startsWith(QLatin1String("--")))
-            throw CliUsageError{QLatin1String("unknown option ") + strArg};
-    }
+    const OptimizeSettings settings = TakeOnlyChainOptions(args);
     if (args.size() != 1)
         throw CliUsageError{QLatin1String("expected one FILE.wav or FILE.D857:N")};
 

@@ -88,14 +88,6 @@ protected:
     bool event(QEvent* pEvent) override;
 
 private:
-    // One of the two device buffers that take turns: the bytes handed to the
-    // output device, or the bytes the input device recorded into it.
-    struct CWaveHeader
-    {
-        QByteArray data;
-        int nBufferLength = 0;
-    };
-
     void Notify(int nMessage);
     void ResetRules();
 
@@ -117,7 +109,9 @@ private:
     quint8 m_Rules[RULES_SIZE] = {};
     int m_nRulesLength = 0;
     CWaveFormat m_Format;
-    CWaveHeader m_aHeaders[2];
+    // The two device buffers that take turns: the bytes handed to the output
+    // device, or the bytes the input device recorded into it.
+    QByteArray m_aHeaders[2];
     int m_nNextHeader = 0;
     int m_nOutSerial = 0; // counts openings of the output device
     int m_nInSerial = 0;  // counts openings of the input device

@@ -41,10 +41,6 @@ int CPhrase::OpenPlayDevice()
         },
         Qt::QueuedConnection);
     m_hWaveOut = std::move(pDevice);
-    for (CWaveHeader& header : m_aHeaders) {
-        header.data.reserve(m_nBufferSize);
-        header.nBufferLength = m_nBufferSize;
-    }
     m_nNextHeader = 0;
     return SOUND_NOERROR;
 }
@@ -62,11 +58,10 @@ void CPhrase::QueueNextBuffer()
 
     const int nHeader = m_nNextHeader;
     m_nNextHeader ^= 1;
-    CWaveHeader& header = m_aHeaders[nHeader];
-    header.data = m_Sound.mid(m_nPlayPos, n);
-    header.nBufferLength = n;
+    QByteArray& header = m_aHeaders[nHeader];
+    header = m_Sound.mid(m_nPlayPos, n);
     m_nPlayPos += n;
-    const int nError = m_hWaveOut->Write(nHeader, header.data);
+    const int nError = m_hWaveOut->Write(nHeader, header);
     if (nError != SOUND_NOERROR)
         ShowDeviceError(m_hWaveOut->GetErrorText(nError));
 }
@@ -147,8 +142,8 @@ void CPhrase::ClosePlayDevice()
     if (!pDevice)
         return;
     pDevice->Reset();
-    for (CWaveHeader& header : m_aHeaders)
-        header = CWaveHeader();
+    for (QByteArray& header : m_aHeaders)
+        header.clear();
     m_nNextHeader = 0;
     pDevice->Close();
     pDevice.reset();
@@ -178,7 +173,7 @@ int CPhrase::OpenRecordDevice()
     connect(pDevice.get(), &ISoundInput::DataReady, this,
             [this, nSerial](int nHeader, const QByteArray& data) {
                 if (nSerial == m_nInSerial && m_hWaveIn && (nHeader == 0 || nHeader == 1))
-                    m_aHeaders[nHeader].data = data;
+                    m_aHeaders[nHeader] = data;
                 PostWindowMessage(this, WM_PHRASE_IN_DATA, ToParam(nSerial));
             });
     connect(pDevice.get(), &ISoundInput::Closed, this, [this] { Notify(WM_PHRASE_RECORD_END); });
@@ -194,9 +189,7 @@ int CPhrase::OpenRecordDevice()
         Qt::QueuedConnection);
     m_hWaveIn = std::move(pDevice);
     for (int nHeader = 0; nHeader < 2; ++nHeader) {
-        m_aHeaders[nHeader] = CWaveHeader();
-        m_aHeaders[nHeader].data.reserve(m_nBufferSize);
-        m_aHeaders[nHeader].nBufferLength = m_nBufferSize;
+        m_aHeaders[nHeader].clear();
         nError = m_hWaveIn->AddBuffer(nHeader, m_nBufferSize);
     }
     if (nError != SOUND_NOERROR)
@@ -222,13 +215,13 @@ int CPhrase::CollectRecordedBuffer()
         return 0;
     const int nHeader = m_nNextHeader;
     m_nNextHeader ^= 1;
-    CWaveHeader& header = m_aHeaders[nHeader];
-    const int n = static_cast<int>(header.data.size());
+    QByteArray& header = m_aHeaders[nHeader];
+    const int n = static_cast<int>(header.size());
     if (n == 0)
         return 0;
-    m_RawSound.append(header.data);
+    m_RawSound.append(header);
     m_nRecPos += n;
-    header.data.clear();
+    header.clear();
     if (m_bRecording) {
         const int nError = m_hWaveIn->AddBuffer(nHeader, m_nBufferSize);
         if (nError != SOUND_NOERROR)
@@ -281,8 +274,8 @@ void CPhrase::CloseRecordDevice()
     if (!pDevice)
         return;
     pDevice->Reset();
-    for (CWaveHeader& header : m_aHeaders)
-        header = CWaveHeader();
+    for (QByteArray& header : m_aHeaders)
+        header.clear();
     m_nNextHeader = 0;
     pDevice->Close();
 }

@@ -98,20 +98,26 @@ int CDData::SaveToFile(QString& strPath, int bAskName)
         bAskName = 1;
     }
     if (bAskName) {
-        FileDialogRequest request;
-        request.bOpen = false;
-        request.strDefaultExt = m_strDefaultExt;
-        request.strFileName = strPath;
-        request.strFilter = m_strSaveFilter;
-        request.bOverwritePrompt = true;
-        SetDialogFolder(m_strCurrentDat, request);
         QString strChosen;
-        if (!GetUserPrompt().AskFileName(m_pOwner, request, strChosen))
+        if (!AskDataFileName(false, strPath, strChosen))
             return 0;
         strPath = strChosen;
         m_strCurrentDat = strChosen;
     }
     return WriteDataFile(strPath);
+}
+
+bool CDData::AskDataFileName(bool bOpen, const QString& strFileName, QString& strChosen)
+{
+    FileDialogRequest request;
+    request.bOpen = bOpen;
+    request.strDefaultExt = m_strDefaultExt;
+    request.strFileName = strFileName;
+    request.strFilter = bOpen ? m_strOpenFilter : m_strSaveFilter;
+    request.bOverwritePrompt = !bOpen;
+    request.bFileMustExist = bOpen;
+    SetDialogFolder(m_strCurrentDat, request);
+    return GetUserPrompt().AskFileName(m_pOwner, request, strChosen);
 }
 
 void CDData::OnFileNew()
@@ -128,14 +134,8 @@ void CDData::OnFileNew()
 void CDData::OnFileOpen()
 {
     if (QuerySaveChanges()) {
-        FileDialogRequest request;
-        request.bOpen = true;
-        request.strDefaultExt = m_strDefaultExt;
-        request.strFilter = m_strOpenFilter;
-        request.bFileMustExist = true;
-        SetDialogFolder(m_strCurrentDat, request);
         QString strChosen;
-        if (GetUserPrompt().AskFileName(m_pOwner, request, strChosen) && ReadDataFile(strChosen)) {
+        if (AskDataFileName(true, QString(), strChosen) && ReadDataFile(strChosen)) {
             m_strCurrentDat = strChosen;
             m_strFilePath = strChosen;
             m_bModified = 0;

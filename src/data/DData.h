@@ -82,6 +82,9 @@ protected:
 
 private:
     void PostDataChanged(int nParam);
+    // The Open or Save dialog for data files, starting in the folder of the
+    // last data file chosen.
+    bool AskDataFileName(bool bOpen, const QString& strFileName, QString& strChosen);
 
     QString m_strCurrentDat;
     QString m_strCurrentPhrase;

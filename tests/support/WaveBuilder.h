@@ -1,25 +1,18 @@
 #pragma once
 
+#include "audio/WaveFormat.h"
+
 #include <QByteArray>
 #include <QtEndian>
-
-// Fields of a "fmt " chunk.
-struct CWaveBuilderFormat
-{
-    quint16 wFormatTag = 1;
-    quint16 nChannels = 1;
-    quint32 nSamplesPerSec = 8000;
-    quint32 nAvgBytesPerSec = 8000;
-    quint16 nBlockAlign = 1;
-    quint16 wBitsPerSample = 8;
-};
 
 // Builds RIFF/WAVE images chunk by chunk, so tests can make both the files
 // the program must accept and the broken ones it must refuse.
 class CWaveBuilder
 {
 public:
-    using Format = CWaveBuilderFormat;
+    // Only the 16 bytes before the extra-size word are written; a longer body
+    // is padded with zeros.
+    using Format = CWaveFormat;
 
     CWaveBuilder& Fmt(const Format& format = Format(), int nLength = 16)
     {
