@@ -2,9 +2,9 @@
 // per line) into the hash file installed beside the program, so the program
 // itself never holds them in the clear.
 #include "app/AccessPasswords.h"
+#include "share/SafeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -41,8 +41,7 @@ int main(int argc, char* argv[])
                                                  kIterations) +
                   '\n';
     }
-    QSaveFile file(QFile::decodeName(argv[2]));
-    if (!file.open(QIODevice::WriteOnly) || file.write(output) != output.size() || !file.commit()) {
+    if (WriteWholeFile(QFile::decodeName(argv[2]), {output}) != WholeFileWrite::Done) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
         return 1;
     }

@@ -2,11 +2,11 @@
 
 #include "XmlDocumentFile.h"
 #include "data/PathHelpers.h"
+#include "share/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <climits>
@@ -89,11 +89,7 @@ bool CXmlProfile::Save(const XmlDocumentFile& file) const
     // let it be replaced.
     if (IsReadOnlyFile(m_strFilePath))
         return false;
-    QSaveFile output(m_strFilePath);
-    if (!output.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = SerializeXmlDocumentFile(file);
-    return output.write(bytes) == bytes.size() && output.commit();
+    return WriteWholeFile(m_strFilePath, {SerializeXmlDocumentFile(file)}) == WholeFileWrite::Done;
 }
 
 bool CXmlProfile::FindValue(const QString& strSection, const QString& strEntry,

@@ -3,11 +3,11 @@
 #include "SoundDevice.h"
 #include "data/PathHelpers.h"
 #include "resources/StringTable.h"
+#include "share/SafeFile.h"
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -181,12 +181,7 @@ int CPhrase::SaveWaveFile(const QString& strPath)
 
     QByteArray image(nImageSize, Qt::Uninitialized);
     WriteWave(reinterpret_cast<quint8*>(image.data()), image.size());
-    // Written to a temporary file first, so a failed write leaves the old file
-    // whole. Flushed before the commit, which does not report a failure to
-    // write the last buffered bytes.
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.flush() ||
-        !file.commit())
+    if (WriteWholeFile(strPath, {image}) != WholeFileWrite::Done)
         return 0;
     m_strText = strPath;
     return 1;

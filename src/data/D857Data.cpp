@@ -3,10 +3,10 @@
 #include "PathHelpers.h"
 #include "audio/Phrase.h"
 #include "resources/StringTable.h"
+#include "share/SafeFile.h"
 #include "share/UserPrompt.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -138,16 +138,12 @@ int CD857Data::WriteDataFile(const QString& strPath)
                                     PromptStyle::ErrorOk);
         return 0;
     }
-    // Written to a temporary file first, so a failed write leaves the old file whole.
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
     BuildImage();
     const QByteArray names = BuildNameSection();
-    // Flushed before the commit, because commit() does not report a failure to
-    // write the last buffered bytes; an uncommitted file is discarded.
-    if (file.write(m_Image) != m_Image.size() || file.write(names) != names.size() ||
-        !file.flush() || !file.commit()) {
+    const WholeFileWrite result = WriteWholeFile(strPath, {m_Image, names});
+    if (result == WholeFileWrite::CannotCreate)
+        return 0;
+    if (result == WholeFileWrite::Failed) {
         GetUserPrompt().ShowMessage(GetOwner(), LoadResourceString(IDS_WRITE_PROBLEM) + strPath,
                                     PromptStyle::ErrorOk);
         return 0;
