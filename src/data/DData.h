@@ -69,6 +69,9 @@ public:
     virtual int GetDataSize() const = 0;
     // Non-zero when the file's index set at least one phrase slot.
     virtual int ReadDataFile(const QString& strPath) = 0;
+    // After a read that took something: the warning naming the phrase slots a
+    // damaged file could not give back whole; empty when the file was whole.
+    QString GetReadWarning() const { return m_strReadWarning; }
     virtual int WriteDataFile(const QString& strPath) = 0;
 
 protected:
@@ -79,6 +82,7 @@ protected:
     QString m_strSaveFilter;
     QString m_strOpenFilter;
     int m_nMaxDataSize = 0;
+    QString m_strReadWarning;
 
 private:
     void PostDataChanged(int nParam);
