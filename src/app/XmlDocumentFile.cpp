@@ -82,9 +82,6 @@ void WriteNode(const QDomNode& node, QString& strOut)
         strOut += QLatin1String("?>");
         break;
     }
-    case QDomNode::EntityReferenceNode:
-        strOut += QLatin1Char('&') + node.nodeName() + QLatin1Char(';');
-        break;
     default:
         break;
     }
@@ -92,13 +89,13 @@ void WriteNode(const QDomNode& node, QString& strOut)
 
 } // namespace
 
-bool ParseXmlDocumentFile(const QByteArray& bytes, XmlDocumentFile& file)
+XmlParse ParseXmlDocumentFile(const QByteArray& bytes, XmlDocumentFile& file)
 {
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
     QDomDocument document;
-    QString strDoctype;
     QDomNode parent; // null while outside the root element
+    int nDepth = 0;
     const auto append = [&](const QDomNode& node) {
         if (parent.isNull())
             document.appendChild(node);
@@ -108,6 +105,8 @@ bool ParseXmlDocumentFile(const QByteArray& bytes, XmlDocumentFile& file)
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (++nDepth > kMaxXmlDepth)
+                return XmlParse::Refused;
             QDomElement element = document.createElement(reader.qualifiedName().toString());
             for (const QXmlStreamAttribute& attribute : reader.attributes())
                 element.setAttribute(attribute.qualifiedName().toString(),
@@ -117,6 +116,7 @@ bool ParseXmlDocumentFile(const QByteArray& bytes, XmlDocumentFile& file)
             break;
         }
         case QXmlStreamReader::EndElement:
+            --nDepth;
             parent = parent.parentNode();
             if (parent.isDocument())
                 parent = QDomNode();
@@ -138,28 +138,23 @@ bool ParseXmlDocumentFile(const QByteArray& bytes, XmlDocumentFile& file)
                 reader.processingInstructionTarget().toString(),
                 reader.processingInstructionData().toString()));
             break;
-        case QXmlStreamReader::EntityReference:
-            append(document.createEntityReference(reader.name().toString()));
-            break;
         case QXmlStreamReader::DTD:
-            strDoctype = reader.text().toString().trimmed();
-            break;
+            // Without one, any entity reference but the predefined ones is an
+            // error, so a parsed tree holds plain text only.
+            return XmlParse::Refused;
         default:
             break;
         }
     }
     if (reader.hasError() || document.documentElement().isNull())
-        return false;
+        return XmlParse::Malformed;
     file.document = document;
-    file.strDoctype = strDoctype;
-    return true;
+    return XmlParse::Parsed;
 }
 
 QByteArray SerializeXmlDocumentFile(const XmlDocumentFile& file)
 {
     QString strOut = QLatin1String(g_szDeclaration);
-    if (!file.strDoctype.isEmpty())
-        strOut += QLatin1Char('\n') + file.strDoctype;
     for (QDomNode node = file.document.firstChild(); !node.isNull(); node = node.nextSibling()) {
         strOut += QLatin1Char('\n');
         WriteNode(node, strOut);

@@ -22,22 +22,32 @@ const char g_szTemplate[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
 // Writes add line feeds; the file gets CR LF for each.
 const QString g_strLineBreak = QStringLiteral("\n");
 
-// Element name without its namespace prefix.
-QString BaseName(const QDomNode& node)
-{
-    if (!node.isElement())
-        return QString();
-    const QString strName = node.nodeName();
-    return strName.mid(strName.lastIndexOf(QLatin1Char(':')) + 1);
-}
-
+// The first child element of parent named strName; names are compared whole,
+// prefix included, so "p:Entry" and "Entry" are different entries.
 QDomElement FindChildElement(const QDomElement& parent, const QString& strName)
 {
-    for (QDomNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (BaseName(node) == strName)
-            return node.toElement();
+    for (QDomElement child = parent.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        if (child.tagName() == strName)
+            return child;
     }
     return QDomElement();
+}
+
+// The entry element a read takes its value from: every element named like the
+// section counts, the root included, and the last one holding the entry wins.
+// Writes update this same element, so a value written always reads back.
+QDomElement FindEntry(const QDomDocument& document, const QString& strSection,
+                      const QString& strEntry)
+{
+    QDomElement found;
+    const QDomNodeList sections = document.elementsByTagName(strSection);
+    for (int i = 0; i < sections.count(); ++i) {
+        const QDomElement entry = FindChildElement(sections.item(i).toElement(), strEntry);
+        if (!entry.isNull())
+            found = entry;
+    }
+    return found;
 }
 
 void SetText(QDomDocument& document, QDomElement& element, const QString& strText)
@@ -75,11 +85,11 @@ CXmlProfile::CXmlProfile(const QString& strFilePath) : m_strFilePath(strFilePath
 {
 }
 
-bool CXmlProfile::Load(XmlDocumentFile& file) const
+XmlParse CXmlProfile::Load(XmlDocumentFile& file) const
 {
     QFile input(m_strFilePath);
     if (!input.open(QIODevice::ReadOnly))
-        return false;
+        return XmlParse::Malformed;
     return ParseXmlDocumentFile(input.readAll(), file);
 }
 
@@ -89,26 +99,26 @@ bool CXmlProfile::Save(const XmlDocumentFile& file) const
     // let it be replaced.
     if (IsReadOnlyFile(m_strFilePath))
         return false;
-    return WriteWholeFile(m_strFilePath, {SerializeXmlDocumentFile(file)}) == WholeFileWrite::Done;
+    // Never save what the next load would refuse, such as an entry added
+    // below the deepest level allowed.
+    const QByteArray bytes = SerializeXmlDocumentFile(file);
+    XmlDocumentFile reloaded;
+    if (ParseXmlDocumentFile(bytes, reloaded) != XmlParse::Parsed)
+        return false;
+    return WriteWholeFile(m_strFilePath, {bytes}) == WholeFileWrite::Done;
 }
 
 bool CXmlProfile::FindValue(const QString& strSection, const QString& strEntry,
                             QString& strValue) const
 {
     XmlDocumentFile file;
-    if (!Load(file))
+    if (Load(file) != XmlParse::Parsed)
         return false;
-    // Every section element counts, so the last one holding the entry wins.
-    bool bFound = false;
-    const QDomNodeList sections = file.document.elementsByTagName(strSection);
-    for (int i = 0; i < sections.count(); ++i) {
-        const QDomElement entry = FindChildElement(sections.item(i).toElement(), strEntry);
-        if (!entry.isNull()) {
-            strValue = entry.text();
-            bFound = true;
-        }
-    }
-    return bFound;
+    const QDomElement entry = FindEntry(file.document, strSection, strEntry);
+    if (entry.isNull())
+        return false;
+    strValue = entry.text();
+    return true;
 }
 
 int CXmlProfile::GetProfileInt(const QString& strSection, const QString& strEntry, int nDefault)
@@ -140,13 +150,27 @@ bool CXmlProfile::WriteProfileString(const QString& strSection, const QString& s
         return false;
 
     XmlDocumentFile file;
-    if (!Load(file) && !ParseXmlDocumentFile(QByteArray(g_szTemplate), file))
+    switch (Load(file)) {
+    case XmlParse::Parsed:
+        break;
+    case XmlParse::Malformed:
+        if (ParseXmlDocumentFile(QByteArray(g_szTemplate), file) != XmlParse::Parsed)
+            return false;
+        break;
+    case XmlParse::Refused:
         return false;
+    }
     QDomDocument& document = file.document;
-    QDomElement root = document.documentElement();
+    QDomElement entry = FindEntry(document, strSection, strEntry);
+    if (!entry.isNull()) {
+        SetText(document, entry, strValue);
+        return Save(file);
+    }
 
-    // One line-break node per write: appending it again moves it, so it ends
-    // up behind the last element this write creates.
+    // A new entry goes into the first section below the root, created when
+    // there is none. One line-break node per write: appending it again moves
+    // it, so it ends up behind the last element this write creates.
+    QDomElement root = document.documentElement();
     QDomText lineBreak = document.createTextNode(g_strLineBreak);
     QDomElement section = root.elementsByTagName(strSection).item(0).toElement();
     if (section.isNull()) {
@@ -158,16 +182,11 @@ bool CXmlProfile::WriteProfileString(const QString& strSection, const QString& s
         section = newSection;
     }
 
-    QDomElement entry = FindChildElement(section, strEntry);
-    if (entry.isNull()) {
-        entry = document.createElement(strEntry);
-        SetText(document, entry, strValue);
-        section.appendChild(lineBreak);
-        section.appendChild(entry);
-        section.appendChild(lineBreak);
-    } else {
-        SetText(document, entry, strValue);
-    }
+    entry = document.createElement(strEntry);
+    SetText(document, entry, strValue);
+    section.appendChild(lineBreak);
+    section.appendChild(entry);
+    section.appendChild(lineBreak);
     return Save(file);
 }
 

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-class QDomElement;
 struct XmlDocumentFile;
+enum class XmlParse;
 
 // Settings in one small XML file: a section is an element, an entry a child
 // element holding the value as text. Every call reloads the file and every
@@ -17,20 +17,23 @@ public:
 
     const QString& GetFilePath() const { return m_strFilePath; }
 
-    // Reads fall back to the default when the file is missing or malformed.
+    // Reads fall back to the default when the file is missing, malformed or
+    // refused (a document type declaration, nesting deeper than 32 levels).
     int GetProfileInt(const QString& strSection, const QString& strEntry, int nDefault) override;
     QString GetProfileString(const QString& strSection, const QString& strEntry,
                              const QString& strDefault = QString()) override;
 
-    // A missing or malformed file is replaced by a fresh one. Names that are
-    // not XML names and values with characters XML cannot hold are refused
-    // and leave the file as it was.
+    // A missing or malformed file is replaced by a fresh one; a refused file
+    // is left as it is and the write fails. Names that are not XML names and
+    // values with characters XML cannot hold are refused and leave the file
+    // as it was. An entry is written where reads find it.
     bool WriteProfileInt(const QString& strSection, const QString& strEntry, int nValue) override;
     bool WriteProfileString(const QString& strSection, const QString& strEntry,
                             const QString& strValue) override;
 
 private:
-    bool Load(XmlDocumentFile& file) const;
+    // A missing file counts as malformed.
+    XmlParse Load(XmlDocumentFile& file) const;
     bool Save(const XmlDocumentFile& file) const;
     bool FindValue(const QString& strSection, const QString& strEntry, QString& strValue) const;
 

@@ -60,7 +60,11 @@ private slots:
     void reads_data();
     void reads();
 
-    void writeUpdatesFirstSectionAndNestedSection();
+    void writesTheEntryReadsReturn_data();
+    void writesTheEntryReadsReturn();
+    void refusedFileIsLeftAlone_data();
+    void refusedFileIsLeftAlone();
+    void nestingUpToTheLimitIsReadAndWritten();
     void emptyValue();
     void invalidNamesAndValuesLeaveFileUntouched_data();
     void invalidNamesAndValuesLeaveFileUntouched();
@@ -210,6 +214,16 @@ void TestXmlProfile::reads_data()
         << QByteArray("<R><s><a>1</a></s><S><A>2</A><a>3</a></S></R>") << "S"
         << "a"
         << "3" << 3;
+    const QByteArray prefixed = "<R><S><p:A>6</p:A></S><p:S><A>7</A></p:S></R>";
+    QTest::newRow("prefixed entry by its whole name") << prefixed << "S"
+                                                      << "p:A"
+                                                      << "6" << 6;
+    QTest::newRow("prefixed entry not by its local name") << prefixed << "S"
+                                                          << "A"
+                                                          << "dflt" << -5;
+    QTest::newRow("prefixed section not by its local name") << prefixed << "p:A"
+                                                            << "A"
+                                                            << "dflt" << -5;
 }
 
 void TestXmlProfile::reads()
@@ -225,17 +239,116 @@ void TestXmlProfile::reads()
     QCOMPARE(ReadBytes(FilePath()), content);
 }
 
-void TestXmlProfile::writeUpdatesFirstSectionAndNestedSection()
+void TestXmlProfile::writesTheEntryReadsReturn_data()
 {
-    WriteBytes(FilePath(), "<R><X><S><A>1</A></S></X><S><A>2</A></S></R>");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("expected"); // the file after writing "new"
+
+    const QByteArray twoSections = g_declaration + "<InitialFile>\r\n"
+                                                   "<Vocata>\r\n<CurrentDat>/a/</CurrentDat>\r\n"
+                                                   "</Vocata>\r\n"
+                                                   "<Vocata>\r\n<CurrentDat>/b/</CurrentDat>\r\n"
+                                                   "</Vocata>\r\n</InitialFile>";
+    QTest::newRow("entry in two sections")
+        << twoSections << "Vocata"
+        << "CurrentDat" << QByteArray(twoSections).replace("/b/", "new");
+    QTest::newRow("new entry beside two sections")
+        << twoSections << "Vocata"
+        << "Grid_Width"
+        << QByteArray(twoSections)
+               .replace("</CurrentDat>\r\n</Vocata>\r\n<Vocata>",
+                        "</CurrentDat>\r\n<Grid_Width>new</Grid_Width>\r\n</Vocata>\r\n<Vocata>");
+    QTest::newRow("entry in a nested and a later section")
+        << QByteArray("<R><X><S><A>1</A></S></X><S><A>2</A></S></R>") << "S"
+        << "A" << g_declaration + "<R><X><S><A>1</A></S></X><S><A>new</A></S></R>";
+    QTest::newRow("new entry into a nested section")
+        << QByteArray("<R><X><S><A>1</A></S></X><S><A>2</A></S></R>") << "S"
+        << "B" << g_declaration + "<R><X><S><A>1</A><B>new</B>\r\n</S></X><S><A>2</A></S></R>";
+
+    const QByteArray prefixed = g_declaration + "<InitialFile>\r\n<Vocata>\r\n"
+                                                "<p:CurrentDat>/x/</p:CurrentDat>\r\n"
+                                                "</Vocata></InitialFile>";
+    QTest::newRow("prefixed entry") << prefixed << "Vocata"
+                                    << "p:CurrentDat" << QByteArray(prefixed).replace("/x/", "new");
+    QTest::newRow("local name of a prefixed entry")
+        << prefixed << "Vocata"
+        << "CurrentDat"
+        << QByteArray(prefixed).replace("</p:CurrentDat>\r\n",
+                                        "</p:CurrentDat>\r\n<CurrentDat>new</CurrentDat>\r\n");
+}
+
+void TestXmlProfile::writesTheEntryReadsReturn()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, section);
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, expected);
+    WriteBytes(FilePath(), content);
     CXmlProfile profile(FilePath());
-    QVERIFY(profile.WriteProfileInt("S", "A", 9));
-    QVERIFY(profile.WriteProfileInt("S", "B", 4));
+    QVERIFY(profile.WriteProfileString(section, entry, "new"));
+    QCOMPARE(ReadBytes(FilePath()), expected);
+    QCOMPARE(profile.GetProfileString(section, entry), QString("new"));
+    // A second write finds the same element instead of adding one.
+    QVERIFY(profile.WriteProfileString(section, entry, "new"));
+    QCOMPARE(ReadBytes(FilePath()), expected);
+}
+
+void TestXmlProfile::refusedFileIsLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    const QByteArray settings = "<InitialFile>\r\n<Vocata>\r\n<CurrentDat>/a/</CurrentDat>\r\n"
+                                "<CurrentPhrase>/p/</CurrentPhrase>\r\n</Vocata>\r\n"
+                                "</InitialFile>";
+    // Written back expanded, the character reference made the file malformed.
+    QTest::newRow("document type with a character reference")
+        << g_declaration + "<!DOCTYPE InitialFile [<!ENTITY a \"&#38;\">]>\r\n" + settings;
+    QTest::newRow("document type without declarations")
+        << g_declaration + "<!DOCTYPE InitialFile>\r\n" + settings;
+
+    // Writing such a tree back overflowed the stack.
+    const QByteArray deep = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<InitialFile>" +
+                            QByteArray("<a>").repeated(40000) + QByteArray("</a>").repeated(40000) +
+                            "<Vocata><CurrentDat>/x/</CurrentDat></Vocata></InitialFile>";
+    QTest::newRow("40,000 nested elements") << deep;
+    QTest::newRow("33 levels") << "<R>" + QByteArray("<a>").repeated(30) +
+                                      "<Vocata><CurrentDat>/x/</CurrentDat></Vocata>" +
+                                      QByteArray("</a>").repeated(30) + "</R>";
+    QTest::newRow("33 levels, then malformed")
+        << "<R>" + QByteArray("<a>").repeated(32) + "</a><Vocata><CurrentDat>/x/</CurrentDat>";
+}
+
+void TestXmlProfile::refusedFileIsLeftAlone()
+{
+    QFETCH(QByteArray, content);
+    WriteBytes(FilePath(), content);
+    CXmlProfile profile(FilePath());
+    QCOMPARE(profile.GetProfileString("Vocata", "CurrentDat", "dflt"), QString("dflt"));
+    QVERIFY(!profile.WriteProfileString("Vocata", "CurrentDat", "/new/"));
+    QVERIFY(!profile.WriteProfileString("Vocata", "Grid_Width", "1,"));
+    QCOMPARE(ReadBytes(FilePath()), content);
+}
+
+void TestXmlProfile::nestingUpToTheLimitIsReadAndWritten()
+{
+    // The section on level 31, its entry on level 32: the deepest allowed.
+    const QByteArray open = "<R>" + QByteArray("<a>").repeated(29);
+    const QByteArray close = QByteArray("</a>").repeated(29) + "</R>";
+    WriteBytes(FilePath(), open + "<S><A>1</A><T/></S>" + close);
+    CXmlProfile profile(FilePath());
+    QCOMPARE(profile.GetProfileInt("S", "A", 0), 1);
+    QVERIFY(profile.WriteProfileInt("S", "A", 2));
+    QVERIFY(profile.WriteProfileInt("S", "B", 3));
     QCOMPARE(ReadBytes(FilePath()),
-             g_declaration + "<R><X><S><A>9</A><B>4</B>\r\n</S></X><S><A>2</A></S></R>");
-    // Reads still take the last section holding the entry.
-    QCOMPARE(profile.GetProfileInt("S", "A", 0), 2);
-    QCOMPARE(profile.GetProfileInt("S", "B", 0), 4);
+             g_declaration + open + "<S><A>2</A><T/><B>3</B>\r\n</S>" + close);
+
+    // An entry of the section on level 32 would be one level too deep.
+    const QByteArray before = ReadBytes(FilePath());
+    QVERIFY(!profile.WriteProfileInt("T", "C", 4));
+    QCOMPARE(ReadBytes(FilePath()), before);
+    QCOMPARE(profile.GetProfileInt("S", "B", 0), 3);
 }
 
 void TestXmlProfile::emptyValue()
