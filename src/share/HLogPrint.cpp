@@ -20,6 +20,9 @@ namespace {
 
 // The platform's INI reading hands out at most this much of a value.
 constexpr int kMaxValueLength = 511;
+// A configuration is a few lines; a larger file is not read, and logging
+// stays off.
+constexpr qint64 kMaxConfigSize = 1024 * 1024;
 
 const char* const g_apszTags[] = {"[ER]", "[WR]", "[D1]", "[D2]", "[D3]", "[D4]"};
 
@@ -78,18 +81,25 @@ int CollectValue(void* pUser, const char* pszSection, const char* pszName, const
 
 IniSection ReadIniSection(const QString& strPath, const QByteArray& strSection)
 {
+    IniSection section;
+    section.strName = strSection;
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxConfigSize)
+        return section;
+    const QByteArray content = file.readAll();
+
     // Windows INI rules: a value runs to the end of its line (no inline
-    // comments, no continuation lines) and long lines are read whole. These
-    // switches are the Debian build's run-time settings of inih.
+    // comments, no continuation lines) and long lines are read whole: inih
+    // cuts a line at its buffer size and reads the rest as a line of its own,
+    // so the buffer may grow to the whole file (plus the line end and the
+    // terminating zero inih counts). These switches are the Debian build's
+    // run-time settings of inih.
     ini_allow_multiline = false;
     ini_allow_inline_comments = false;
     ini_use_stack = false;
     ini_allow_realloc = true;
-    ini_max_line = 64 * 1024;
-
-    IniSection section;
-    section.strName = strSection;
-    ini_parse(QFile::encodeName(strPath).constData(), CollectValue, &section);
+    ini_max_line = static_cast<int>(content.size()) + 3;
+    ini_parse_string(content.constData(), CollectValue, &section);
     return section;
 }
 

@@ -48,6 +48,8 @@ private slots:
     void banner_data();
     void banner();
     void longValueIsCutAt511();
+    void longLineIsReadWhole_data();
+    void longLineIsReadWhole();
     void levelsAndTypes_data();
     void levelsAndTypes();
     void channelOutsideRangeIsRefused();
@@ -106,6 +108,10 @@ void TestHLogPrint::banner_data()
         << QByteArray("[LOG_INFO]\nDEF_LOG_NAME=\nLOG_LEVEL0=6\nLOG_NAME0=zero.log\n") << false
         << "";
     QTest::newRow("no configuration") << QByteArray() << false << "";
+    QTest::newRow("configuration over 1 MiB")
+        << "[LOG_INFO]\nDEF_LOG_NAME=vocata.log\nLOG_LEVEL0=3\n;" + QByteArray(1024 * 1024, 'x') +
+               "\n"
+        << false << "";
 }
 
 void TestHLogPrint::banner()
@@ -143,6 +149,28 @@ void TestHLogPrint::longValueIsCutAt511()
     QVERIFY(HLogPrint::InitLog(m_pDir->path() + QLatin1Char('/')));
     const QString strExpected = Path(strFolders + QLatin1Char('/') + QString(511 - 407, 'c'));
     QCOMPARE(Lines(strExpected).size(), 1);
+}
+
+void TestHLogPrint::longLineIsReadWhole_data()
+{
+    // inih's line buffer grew to 64 KiB and no further; the rest of a longer
+    // line was read as a line of its own. The tail here starts exactly where
+    // such a buffer ends.
+    QTest::addColumn<int>("valueLength");
+    QTest::newRow("one buffer") << 65535 - 13;
+    QTest::newRow("four buffers") << 4 * 65535 - 13;
+}
+
+void TestHLogPrint::longLineIsReadWhole()
+{
+    QFETCH(int, valueLength);
+    WriteConfig("[LOG_INFO]\nLOG_NAME5=five.log\nDEF_LOG_NAME=" + QByteArray(valueLength, 'a') +
+                "LOG_LEVEL5=6\nLOG_LEVEL7=1\nLOG_NAME7=seven.log\n");
+    QVERIFY(HLogPrint::InitLog(m_pDir->path() + QLatin1Char('/')));
+    HLogPrint::Print(5, HLOG_ERROR, "f", 1, "g", "hidden key");
+    HLogPrint::Print(7, HLOG_ERROR, "f", 1, "g", "key after the long line");
+    QVERIFY(!QFile::exists(Path("five.log")));
+    QCOMPARE(Lines(Path("seven.log")).size(), 1);
 }
 
 void TestHLogPrint::levelsAndTypes_data()
