@@ -84,9 +84,13 @@ IniSection ReadIniSection(const QString& strPath, const QByteArray& strSection)
     IniSection section;
     section.strName = strSection;
     QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxConfigSize)
+    if (!file.open(QIODevice::ReadOnly))
         return section;
-    const QByteArray content = file.readAll();
+    // Read by length rather than by the size the file claims, which is 0 for
+    // a device or a pipe.
+    const QByteArray content = file.read(kMaxConfigSize + 1);
+    if (content.size() > kMaxConfigSize)
+        return section;
 
     // Windows INI rules: a value runs to the end of its line (no inline
     // comments, no continuation lines) and long lines are read whole: inih
