@@ -17,6 +17,8 @@ const double kTopDefaultRatio = 0.8;
 const double kEndDefaultRatio = 0.4;
 const int kShortWindow = 16;
 const int kLongWindow = 80;
+// Lowest minimum for which the level factor 16129 / (127 - min) would clip.
+const int kNoClipMinimum = 77;
 const qsizetype kLeadIn = 400;    // samples kept before the voice (50 ms)
 const qsizetype kTailLength = 16; // samples of mean level that close a trimmed sound
 
@@ -92,7 +94,9 @@ void CSoundLevelOptimizer::Normalize(QByteArray& sound)
         // An all-127 sound lands here with a divisor of 0: nothing to scale.
         if (nMin <= 2 || nMin == 127)
             return;
-        k = 16129.0 / (127 - nMin);
+        // From a minimum of 77 up, the usual factor would map the lowest
+        // samples below 0 and clip them; this one maps the minimum onto 0.
+        k = nMin >= kNoClipMinimum ? 16384.0 / (128 - nMin) : 16129.0 / (127 - nMin);
     } else {
         if (255 - nMax <= 2)
             return;

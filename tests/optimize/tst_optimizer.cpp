@@ -77,6 +77,7 @@ private slots:
     void normalize_data();
     void normalize();
     void normalizeScalesAroundTheMiddle();
+    void normalizeNeverClips();
     void panelChainRunsInOrder();
     void panelChainRules();
     void ruleCorrections_data();
@@ -169,10 +170,17 @@ void TestOptimizer::normalize_data()
     QTest::newRow("equal peaks at the edges") << equalPeaks << equalPeaks;
     QTest::newRow("all 127 (divisor 0)") << Level(50, 127) << Level(50, 127);
     QTest::newRow("empty") << QByteArray() << QByteArray();
-    // min 100, max 120: the low peak rules with k = 16129 / 27, which takes
-    // 100 below 0; it is clamped rather than wrapped to a loud 253.
-    QTest::newRow("results clamped to 0..255")
-        << QByteArray::fromHex("647880") << QByteArray::fromHex("005b80");
+    // Below a minimum of 77 the low peak rules with k = 16129 / (127 - min).
+    QTest::newRow("minimum 76: usual factor")
+        << QByteArray::fromHex("4c6480") << QByteArray::fromHex("003b80");
+    // From 77 up that factor would take the lowest samples below 0 and clip
+    // them flat; k = 16384 / (128 - min) puts the minimum exactly on 0.
+    QTest::newRow("minimum 77: minimum onto 0")
+        << QByteArray::fromHex("4d6480") << QByteArray::fromHex("003a80");
+    QTest::newRow("quiet tone 121..133 keeps its shape")
+        << QByteArray::fromHex("797a7d8085") << QByteArray::fromHex("00124980db");
+    QTest::newRow("minimum 126") << QByteArray::fromHex("7e7f80") << QByteArray::fromHex("004080");
+    QTest::newRow("minimum 100") << QByteArray::fromHex("647880") << QByteArray::fromHex("005b80");
 }
 
 void TestOptimizer::normalize()
@@ -190,6 +198,32 @@ void TestOptimizer::normalizeScalesAroundTheMiddle()
     QCOMPARE(static_cast<quint8>(sound[0]), quint8(0));
     QCOMPARE(static_cast<quint8>(sound[1]), quint8(246));
     QCOMPARE(static_cast<quint8>(sound[2]), quint8(128));
+}
+
+// Whatever the peaks, the scale is a straight line: every step between
+// neighbouring sample values grows alike (within rounding), so no peak is cut
+// flat at 0 or 255.
+void TestOptimizer::normalizeNeverClips()
+{
+    for (int nMin = 3; nMin < 253; ++nMin) {
+        for (int nMax = nMin + 2; nMax < 253; ++nMax) {
+            QByteArray sound;
+            for (int b = nMin; b <= nMax; ++b)
+                sound.append(static_cast<char>(b));
+            CSoundLevelOptimizer::Normalize(sound);
+            const auto* p = reinterpret_cast<const quint8*>(sound.constData());
+            QList<int> steps;
+            for (int i = 1; i < sound.size(); ++i)
+                steps.append(p[i] - p[i - 1]);
+            const auto [pLow, pHigh] = std::minmax_element(steps.cbegin(), steps.cend());
+            if (*pHigh - *pLow > 1)
+                QFAIL(qPrintable(QStringLiteral("%1..%2: steps from %3 to %4")
+                                     .arg(nMin)
+                                     .arg(nMax)
+                                     .arg(*pLow)
+                                     .arg(*pHigh)));
+        }
+    }
 }
 
 void TestOptimizer::panelChainRunsInOrder()
