@@ -7,6 +7,8 @@
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"
 
+#include <algorithm>
+
 namespace {
 
 qintptr ToParam(int nValue)
@@ -216,10 +218,14 @@ int CPhrase::CollectRecordedBuffer()
     const int nHeader = m_nNextHeader;
     m_nNextHeader ^= 1;
     QByteArray& header = m_aHeaders[nHeader];
-    const int n = static_cast<int>(header.size());
-    if (n == 0)
+    // The buffer that crosses the limit gives only the bytes up to it.
+    const int n = static_cast<int>(std::min<qsizetype>(
+        header.size(), std::max<qsizetype>(0, m_nMaxRecord - m_RawSound.size())));
+    if (n == 0) {
+        header.clear();
         return 0;
-    m_RawSound.append(header);
+    }
+    m_RawSound.append(header.constData(), n);
     m_nRecPos += n;
     header.clear();
     if (m_bRecording) {

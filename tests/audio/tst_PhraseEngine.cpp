@@ -5,7 +5,9 @@
 #include "support/WaveBuilder.h"
 
 #include "audio/Phrase.h"
+#include "data/D857Data.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -341,9 +343,21 @@ private slots:
             ++nBuffers;
             DrainMessages();
         }
+        // The 40th buffer crosses the limit and gives only the bytes up to
+        // it: a full take is the longest sound a data file holds.
         QCOMPARE(nBuffers, 40);
         QVERIFY(!m_pPhrase->IsRecording());
-        QCOMPARE(m_pPhrase->GetRawSound().size(), 80000);
+        QCOMPARE(m_pPhrase->GetRawSound().size(), 79964);
+        QCOMPARE(m_pPhrase->GetRawSound().right(1964), second.mid(6000, 1964));
+
+        // Untrimmed, it is saved whole.
+        CD857Data set;
+        CPhrase& stored = *set.GetPhrase(0);
+        stored.CopyFrom(*m_pPhrase);
+        stored.Reoptimize();
+        QCOMPARE(stored.GetSound().size(), 79964);
+        QTemporaryDir dir;
+        QCOMPARE(set.WriteDataFile(dir.filePath(QStringLiteral("take.D857"))), 1);
         QCOMPARE(m_pPhrase->GetRawSound().left(8000), second);
         QCOMPARE(m_pOwner->Count(WM_PHRASE_RECORD_END), 1);
         QVERIFY(m_pPhrase->IsLoaded());

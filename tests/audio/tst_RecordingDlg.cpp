@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(Text("size"), QStringLiteral("    44 bytes"));
         QCOMPARE(Buttons(), QStringLiteral("--S-"));
         QVERIFY(!TrackBar()->isEnabled());
-        QCOMPARE(TrackBar()->maximum(), 80000);
+        QCOMPARE(TrackBar()->maximum(), 79960); // the limit, 79,964, to a multiple of 8
 
         const QByteArray take = MakeTake(5000);
         m_pFactory->m_pInput->Feed(take.left(2000));
