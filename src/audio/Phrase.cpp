@@ -153,14 +153,14 @@ int CPhrase::LoadWaveFile(const QString& strPath, int bNotify)
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    const QByteArray image = file.readAll();
-    const bool bRead = file.error() == QFileDevice::NoError;
+    QByteArray image;
+    const bool bRead = ReadWholeFile(file, MAX_WAVE_FILE_SIZE, image) == WholeFileRead::Done;
     file.close();
 
     const int bParsed =
         bRead ? ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size()) : 0;
     if (bParsed) {
-        m_strText = strPath;
+        m_strText = strPath.toLocal8Bit();
         if (bNotify)
             Notify(WM_PHRASE_UPDATE);
     }
@@ -183,7 +183,7 @@ int CPhrase::SaveWaveFile(const QString& strPath)
     WriteWave(reinterpret_cast<quint8*>(image.data()), image.size());
     if (WriteWholeFile(strPath, {image}) != WholeFileWrite::Done)
         return 0;
-    m_strText = strPath;
+    m_strText = strPath.toLocal8Bit();
     return 1;
 }
 
@@ -191,11 +191,12 @@ int CPhrase::EnsureLoaded()
 {
     if (m_bLoaded)
         return 1;
-    if (m_strText.isEmpty() || m_strText == QLatin1String(kSoundOnly))
+    if (m_strText.isEmpty() || m_strText == kSoundOnly)
         return 0;
-    if (!FileExists(m_strText))
+    const QString strPath = GetText();
+    if (!FileExists(strPath))
         return 0;
-    return LoadWaveFile(m_strText, 0);
+    return LoadWaveFile(strPath, 0);
 }
 
 void CPhrase::ResetRules()

@@ -28,7 +28,12 @@ public:
         WAVE_HEADER_SIZE = 44,
         MAX_RIFF_SIZE = 80000, // RIFF size field of the longest block a data file takes
         BUFFER_SIZE = 2000,
-        MAX_RECORD = 80000,
+        // Recordings stop at the longest sound a data file block holds
+        // (RIFF size n + 36 at most 80000), so every full take can be saved.
+        MAX_RECORD = MAX_RIFF_SIZE - 36,
+        // Larger .wav files are refused unread: a phrase holds at most ten
+        // seconds, so such a file cannot be one.
+        MAX_WAVE_FILE_SIZE = 64 * 1024 * 1024,
     };
 
     static const char* const kSoundOnly; // "<Sound Only>"
@@ -66,8 +71,12 @@ public:
     bool IsEmptySound() const { return m_bEmptySound != 0; }
     bool IsLoaded() const { return m_bLoaded != 0; }
     const CWaveFormat& GetFormat() const { return m_Format; }
-    QString GetText() const { return m_strText; }
-    void SetText(const QString& strText) { m_strText = strText; }
+    // The text is kept as the bytes it was read or made as, so a data file's
+    // texts are written back unchanged; it is decoded only for display.
+    QString GetText() const { return QString::fromLocal8Bit(m_strText); }
+    void SetText(const QString& strText) { m_strText = strText.toLocal8Bit(); }
+    const QByteArray& GetTextBytes() const { return m_strText; }
+    void SetTextBytes(const QByteArray& text) { m_strText = text; }
     QObject* GetOwner() const { return m_pOwner; }
 
     // Playback and recording.
@@ -125,5 +134,5 @@ private:
     int m_bEmptySound = 0;
     std::unique_ptr<ISoundOutput> m_hWaveOut;
     std::unique_ptr<ISoundInput> m_hWaveIn;
-    QString m_strText;
+    QByteArray m_strText;
 };

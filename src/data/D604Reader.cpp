@@ -17,12 +17,23 @@ const quint32 kFirstBlockOffset = 0x80;
 
 int CD857Data::ReadD604Image(const quint8* pBytes, qint64 nSize)
 {
+    CReadTarget target(GetOwner());
+    if (!ReadD604Into(target, pBytes, nSize))
+        return 0;
+    TakeOver(target);
+    return 1;
+}
+
+int CD857Data::ReadD604Into(CReadTarget& target, const quint8* pBytes, qint64 nSize)
+{
     if (nSize < kImageSize)
         return 0;
 
+    // A bare memory image has no name section at all; that is no damage.
+    const bool bHasNames = nSize > kImageSize;
     const quint8* p = nullptr;
     int nRemaining = 0;
-    if (nSize > kImageSize) {
+    if (bHasNames) {
         p = pBytes + kImageSize;
         nRemaining = static_cast<int>(nSize - kImageSize);
     }
@@ -33,7 +44,7 @@ int CD857Data::ReadD604Image(const quint8* pBytes, qint64 nSize)
     for (int k = 0; k < PHRASE_COUNT && nConsumed < kImageSize; ++k) {
         const quint32 nCur = qFromLittleEndian<quint32>(pBytes + 4 * k) - kImageAddress;
         const quint32 nNext = qFromLittleEndian<quint32>(pBytes + 4 * (k + 1)) - kImageAddress;
-        CPhrase* pPhrase = GetPhrase(nCurrent);
+        CPhrase* pPhrase = target.Phrase(nCurrent);
         if (nCur == nNext) {
             pPhrase->Reset(0);
             ++nCurrent;
@@ -42,16 +53,22 @@ int CD857Data::ReadD604Image(const quint8* pBytes, qint64 nSize)
         }
         // The text and records belong to this entry even when its block is
         // unusable; they are then dropped with it.
-        const QString strText = ReadPhraseName(p, nRemaining);
+        NameRead result = NameRead::Missing;
+        const QByteArray text = ReadPhraseName(p, nRemaining, &result);
         const int nUsed = pPhrase->ParseRules(p, nRemaining);
         if (p)
             p += nUsed;
-        if (nCur < kFirstBlockOffset || nCur >= kImageSize || nCur + 8 > nSize)
+        bool bBlockTaken = false;
+        qint64 nBlock = 0;
+        if (nCur >= kFirstBlockOffset && nCur < kImageSize && nCur + 8 <= nSize) {
+            nBlock = qint64(qFromLittleEndian<quint32>(pBytes + nCur + 4)) + 8;
+            bBlockTaken = nCur + nBlock <= nSize && pPhrase->ParseWave(pBytes + nCur, nBlock);
+        }
+        if (!bBlockTaken || (bHasNames && result == NameRead::Missing))
+            target.MarkDamaged(k);
+        if (!bBlockTaken)
             continue;
-        const qint64 nBlock = qint64(qFromLittleEndian<quint32>(pBytes + nCur + 4)) + 8;
-        if (nCur + nBlock > nSize || !pPhrase->ParseWave(pBytes + nCur, nBlock))
-            continue;
-        pPhrase->SetText(strText);
+        pPhrase->SetTextBytes(text);
         pPhrase->CommitRawSound();
         nConsumed += nBlock;
         ++nCurrent;
@@ -59,7 +76,7 @@ int CD857Data::ReadD604Image(const quint8* pBytes, qint64 nSize)
     }
     if (nTaken == 0)
         return 0;
-    for (int i = nCurrent; i < GetCount(); ++i)
-        GetPhrase(i)->Reset(0);
+    for (int i = nCurrent; i < PHRASE_COUNT; ++i)
+        target.Phrase(i)->Reset(0);
     return 1;
 }

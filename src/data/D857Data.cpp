@@ -48,6 +48,18 @@ bool IsAcceptedSize(const quint8* pBytes, qint64 nSize)
            nSize - nNames <= CD857Data::MAX_NAME_SECTION;
 }
 
+// After the last phrase's rules the writer puts the final 0 byte: a file
+// that ends there instead, or holds part of a rule record that does not fit,
+// was cut short. (Texts left over belong to blocks that failed, which are
+// reported on their own.)
+bool IsCutShortRecord(const quint8* p, int nRemaining)
+{
+    if (nRemaining < 1)
+        return true;
+    const int nTag = std::min(nRemaining, 4);
+    return *p != 0 && std::memcmp(p, "OPT ", nTag) == 0;
+}
+
 } // namespace
 
 CD857Data::CD857Data(QObject* pOwner, IProfile* pProfile) : CDData(pOwner, pProfile)
@@ -96,6 +108,21 @@ void CD857Data::BuildImage()
     storeEntry(i + 1);
 }
 
+QByteArray CD857Data::NameSectionText(const QByteArray& text)
+{
+    if (text.isEmpty())
+        return QByteArray(CPhrase::kSoundOnly);
+    if (text.size() <= MAX_NAME_LENGTH)
+        return text;
+    // The end of a path names the file, so that is the part kept; a cut
+    // inside a UTF-8 character drops the character's remaining bytes.
+    qsizetype nStart = text.size() - MAX_NAME_LENGTH;
+    const qsizetype nLastStart = nStart + 3;
+    while (nStart < nLastStart && (quint8(text[nStart]) & 0xC0) == 0x80)
+        ++nStart;
+    return text.mid(nStart);
+}
+
 QByteArray CD857Data::BuildNameSection() const
 {
     QByteArray names;
@@ -103,7 +130,7 @@ QByteArray CD857Data::BuildNameSection() const
         const CPhrase* pPhrase = GetPhrase(i);
         if (pPhrase->HasNoSound())
             continue;
-        names.append(pPhrase->GetText().toLocal8Bit());
+        names.append(NameSectionText(pPhrase->GetTextBytes()));
         names.append('\0');
         names.append(reinterpret_cast<const char*>(pPhrase->GetRules()), pPhrase->GetRulesLength());
     }
@@ -151,31 +178,75 @@ int CD857Data::WriteDataFile(const QString& strPath)
     return 1;
 }
 
+CD857Data::CReadTarget::CReadTarget(QObject* pOwner)
+{
+    for (auto& pPhrase : m_apPhrases)
+        pPhrase = std::make_unique<CPhrase>(pOwner);
+}
+
+void CD857Data::CReadTarget::MarkDamaged(int nSlot)
+{
+    if (!m_damaged.contains(nSlot))
+        m_damaged.append(nSlot);
+}
+
+void CD857Data::TakeOver(const CReadTarget& target)
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        CPhrase* pPhrase = GetPhrase(i);
+        pPhrase->ClosePlayDevice();
+        pPhrase->CopyFrom(*target.Phrase(i));
+    }
+    QList<int> damaged = target.DamagedSlots();
+    std::sort(damaged.begin(), damaged.end());
+    m_strReadWarning.clear();
+    if (damaged.isEmpty())
+        return;
+    m_strReadWarning = LoadResourceString(IDS_FILE_DAMAGED);
+    for (int nSlot : damaged)
+        m_strReadWarning += QStringLiteral("\nNo. %1").arg(nSlot);
+}
+
 int CD857Data::ReadDataFile(const QString& strPath)
 {
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // The 0 byte QByteArray keeps after its data ends a text that runs to the
+    // last byte of the file.
+    QByteArray bytes;
+    switch (ReadWholeFile(file, MAX_FILE_SIZE, bytes)) {
+    case WholeFileRead::Done:
+        break;
+    case WholeFileRead::TooLarge:
+        return 0;
+    case WholeFileRead::Failed:
         GetUserPrompt().ShowMessage(GetOwner(), LoadResourceString(IDS_READ_PROBLEM) + strPath,
                                     PromptStyle::ErrorOk);
         return 0;
     }
     file.close();
+    const qint64 nSize = bytes.size();
 
-    // QByteArray keeps a 0 byte after its data, which ends a text that runs to
-    // the last byte of the file.
     const quint8* pBytes = reinterpret_cast<const quint8*>(bytes.constData());
     const QString strExtension = GetLowerExtension(strPath);
     if (strExtension == QLatin1String("d604"))
-        return ReadD604Image(pBytes, bytes.size());
+        return ReadD604Image(pBytes, nSize);
     if (strExtension == QLatin1String("d857"))
-        return ReadD857Image(pBytes, bytes.size());
+        return ReadD857Image(pBytes, nSize);
     return 0;
 }
 
 int CD857Data::ReadD857Image(const quint8* pBytes, qint64 nSize)
+{
+    CReadTarget target(GetOwner());
+    if (!ReadD857Into(target, pBytes, nSize))
+        return 0;
+    TakeOver(target);
+    return 1;
+}
+
+int CD857Data::ReadD857Into(CReadTarget& target, const quint8* pBytes, qint64 nSize)
 {
     if (!IsAcceptedSize(pBytes, nSize))
         return 0;
@@ -191,18 +262,26 @@ int CD857Data::ReadD857Image(const quint8* pBytes, qint64 nSize)
         const quint32 nNext = IndexEntry(pBytes, k + 1);
         if (k < PHRASE_COUNT) {
             if (nCur == nNext) {
-                GetPhrase(nCurrent++)->Reset(0);
+                target.Phrase(nCurrent++)->Reset(0);
                 ++nTaken;
-            } else if (nCur >= HEADER_SIZE && nCur <= kMaxBlockStart && nCur + 8 <= nSize) {
-                const qint64 nBlock = qint64(qFromLittleEndian<quint32>(pBytes + nCur + 4)) + 8;
-                CPhrase* pPhrase = GetPhrase(nCurrent);
-                // A block that fails leaves this phrase waiting for the next one.
-                if (nCur + nBlock <= nSize && pPhrase->ParseWave(pBytes + nCur, nBlock)) {
-                    pPhrase->CommitRawSound();
-                    nConsumed += nBlock;
-                    ++nCurrent;
-                    ++nTaken;
+            } else {
+                bool bTaken = false;
+                if (nCur >= HEADER_SIZE && nCur <= kMaxBlockStart && nCur + 8 <= nSize) {
+                    const qint64 nBlock = qint64(qFromLittleEndian<quint32>(pBytes + nCur + 4)) + 8;
+                    CPhrase* pPhrase = target.Phrase(nCurrent);
+                    bTaken = nCur + nBlock <= nSize && pPhrase->ParseWave(pBytes + nCur, nBlock);
+                    if (bTaken) {
+                        pPhrase->CommitRawSound();
+                        nConsumed += nBlock;
+                        ++nCurrent;
+                        ++nTaken;
+                    }
                 }
+                // A block that fails leaves this phrase waiting for the next
+                // one. The entry before the unused ones is the end offset,
+                // where the name section starts, not a block.
+                if (!bTaken && nNext != kUnusedEntry)
+                    target.MarkDamaged(k);
             }
         }
         if (nCur != kUnusedEntry && nNext == kUnusedEntry) {
@@ -212,8 +291,8 @@ int CD857Data::ReadD857Image(const quint8* pBytes, qint64 nSize)
     }
     if (nTaken == 0)
         return 0;
-    for (int i = nCurrent; i < GetCount(); ++i)
-        GetPhrase(i)->Reset(0);
+    for (int i = nCurrent; i < PHRASE_COUNT; ++i)
+        target.Phrase(i)->Reset(0);
 
     const quint8* p = nullptr;
     int nRemaining = 0;
@@ -221,23 +300,34 @@ int CD857Data::ReadD857Image(const quint8* pBytes, qint64 nSize)
         p = pBytes + nNameStart;
         nRemaining = static_cast<int>(nSize - nNameStart);
     }
-    for (int i = 0; i < GetCount(); ++i) {
-        CPhrase* pPhrase = GetPhrase(i);
+    int nLastWithSound = -1;
+    for (int i = 0; i < PHRASE_COUNT; ++i) {
+        CPhrase* pPhrase = target.Phrase(i);
         if (pPhrase->HasNoSound())
             continue;
-        const QString strText = ReadPhraseName(p, nRemaining);
+        NameRead result = NameRead::Missing;
+        const QByteArray text = ReadPhraseName(p, nRemaining, &result);
         const int nUsed = pPhrase->ParseRules(p, nRemaining);
         if (p)
             p += nUsed;
-        pPhrase->SetText(strText);
+        pPhrase->SetTextBytes(text);
+        // Every text the writer makes is followed by its rules, the next text
+        // or the final 0 byte.
+        if (result != NameRead::Whole)
+            target.MarkDamaged(i);
+        nLastWithSound = i;
     }
+    if (p && nLastWithSound >= 0 && IsCutShortRecord(p, nRemaining))
+        target.MarkDamaged(nLastWithSound);
     return 1;
 }
 
-QString CD857Data::ReadPhraseName(const quint8*& p, int& nRemaining)
+QByteArray CD857Data::ReadPhraseName(const quint8*& p, int& nRemaining, NameRead* pResult)
 {
+    if (pResult)
+        *pResult = NameRead::Missing;
     if (!p)
-        return QLatin1String(CPhrase::kSoundOnly);
+        return QByteArray(CPhrase::kSoundOnly);
     // A text may run to the last byte of the file (the reader's buffer has a
     // 0 byte after it), so the search stays within the remaining bytes.
     const int nSearch = std::min(nRemaining, static_cast<int>(MAX_NAME_LENGTH) + 1);
@@ -248,14 +338,16 @@ QString CD857Data::ReadPhraseName(const quint8*& p, int& nRemaining)
     if (nLength < 1 || nLength > MAX_NAME_LENGTH || nLength > nRemaining) {
         p = nullptr;
         nRemaining = 0;
-        return QLatin1String(CPhrase::kSoundOnly);
+        return QByteArray(CPhrase::kSoundOnly);
     }
-    const QString strText = QString::fromLocal8Bit(reinterpret_cast<const char*>(p), nLength);
+    const QByteArray text(reinterpret_cast<const char*>(p), nLength);
     nRemaining = std::max(0, nRemaining - nLength - 1);
     p += nLength + 1;
+    if (pResult)
+        *pResult = nRemaining > 0 ? NameRead::Whole : NameRead::AtEnd;
     if (nRemaining == 0 || *p == 0) {
         p = nullptr;
         nRemaining = 0;
     }
-    return strText;
+    return text;
 }

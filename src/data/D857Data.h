@@ -3,6 +3,10 @@
 #include "DData.h"
 
 #include <QByteArray>
+#include <QList>
+
+#include <array>
+#include <memory>
 
 // The ".D857" data file: a 256-byte index of file offsets, one RIFF/WAVE block
 // per phrase with sound, then a name section with each such phrase's text and
@@ -19,6 +23,8 @@ public:
         // Longest name section the writer produces for texts the reader takes.
         MAX_NAME_SECTION = PHRASE_COUNT * (MAX_NAME_LENGTH + 1 + 256) + 1,
         MAX_SOUND_LENGTH = 79964, // samples of the longest block a file holds
+        // Largest data file the writer makes; larger ones are refused unread.
+        MAX_FILE_SIZE = MAX_DATA_SIZE + MAX_NAME_SECTION,
     };
     static constexpr quint32 kUnusedEntry = 0xFFFFFFFF;
 
@@ -33,17 +39,52 @@ public:
     void BuildImage();
     const QByteArray& GetImage() const { return m_Image; }
 
-    // Readers of a whole file image (pBytes holds nSize bytes); 1 when at least
-    // one phrase slot was taken from the file.
+    // Readers of a whole file image (pBytes holds nSize bytes, followed by a
+    // 0 byte); 1 when at least one phrase slot was taken from the file. They
+    // read into fresh phrases, which replace the set's only when the read
+    // succeeds: a failed read leaves the set as it was.
     int ReadD857Image(const quint8* pBytes, qint64 nSize);
     int ReadD604Image(const quint8* pBytes, qint64 nSize);
 
+    enum class NameRead
+    {
+        Missing, // no text could be taken: "<Sound Only>"
+        AtEnd,   // taken, but the file ends inside it or right after its 0 byte
+        Whole,   // taken, and the file goes on after it
+    };
+
     // Takes one phrase text from the name section at p, moving p past it and
     // lowering nRemaining. "<Sound Only>" when none can be taken; p becomes
-    // null when the section has ended.
-    static QString ReadPhraseName(const quint8*& p, int& nRemaining);
+    // null when the section has ended. *pResult, when given, says how the
+    // text was taken.
+    static QByteArray ReadPhraseName(const quint8*& p, int& nRemaining,
+                                     NameRead* pResult = nullptr);
+
+    // The bytes written to the name section for a phrase text: never empty
+    // and at most MAX_NAME_LENGTH bytes, since the reader ends the section at
+    // an empty text and loses every later text after a longer one.
+    static QByteArray NameSectionText(const QByteArray& text);
 
 private:
+    // The phrases a read fills and the slots it could not read whole.
+    class CReadTarget
+    {
+    public:
+        explicit CReadTarget(QObject* pOwner);
+        CPhrase* Phrase(int nIndex) const { return m_apPhrases[nIndex].get(); }
+        void MarkDamaged(int nSlot);
+        const QList<int>& DamagedSlots() const { return m_damaged; }
+
+    private:
+        std::array<std::unique_ptr<CPhrase>, PHRASE_COUNT> m_apPhrases;
+        QList<int> m_damaged;
+    };
+
+    static int ReadD857Into(CReadTarget& target, const quint8* pBytes, qint64 nSize);
+    static int ReadD604Into(CReadTarget& target, const quint8* pBytes, qint64 nSize);
+    // Gives the set the phrases read and the warning about what was not.
+    void TakeOver(const CReadTarget& target);
+
     // The message naming every phrase too long for a block; empty when none is.
     QString DescribeTooLongPhrases() const;
     QByteArray BuildNameSection() const;

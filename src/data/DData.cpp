@@ -139,6 +139,9 @@ void CDData::OnFileOpen()
             m_strCurrentDat = strChosen;
             m_strFilePath = strChosen;
             m_bModified = 0;
+            // What a damaged file lost is said before anyone saves over it.
+            if (!m_strReadWarning.isEmpty())
+                GetUserPrompt().ShowMessage(m_pOwner, m_strReadWarning, PromptStyle::WarningOk);
         }
     }
     PostDataChanged(0);

@@ -26,6 +26,8 @@ const StringEntry g_aStrings[] = {
     {IDS_WRITE_PROBLEM, "Problem writing to file.\nFile Name = "},
     {IDS_READ_PROBLEM, "Problem reading to file.\nFile Name = "},
     {IDS_SOUND_TOO_LONG, "Sound too long for the data file (at most 9.99 seconds):"},
+    {IDS_FILE_DAMAGED, "The file is damaged. These phrases could not be read whole and may be "
+                       "empty, hold another phrase's sound or lack their text:"},
     {IDS_APP_TITLE, "Vocata for RQ857"},
     {IDS_HELP_LAUNCH_FAILED, "Failed to launch help."},
 };

@@ -1,5 +1,6 @@
 #include "SafeFile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 WholeFileWrite WriteWholeFile(const QString& strPath, std::initializer_list<QByteArrayView> parts)
@@ -14,4 +15,20 @@ WholeFileWrite WriteWholeFile(const QString& strPath, std::initializer_list<QByt
     // Flushed before the commit, which does not report a failure to write
     // the last buffered bytes; an uncommitted file is discarded.
     return file.flush() && file.commit() ? WholeFileWrite::Done : WholeFileWrite::Failed;
+}
+
+WholeFileRead ReadWholeFile(QFile& file, qint64 nMaxSize, QByteArray& bytes)
+{
+    const qint64 nSize = file.size();
+    if (nSize > nMaxSize)
+        return WholeFileRead::TooLarge;
+    bytes = QByteArray(nSize, Qt::Uninitialized);
+    // The read past the last byte must find the end: a file that reads short
+    // or fails there (a device, a file in /proc) is not taken for data.
+    char cPast = 0;
+    if (file.read(bytes.data(), nSize) != nSize || file.read(&cPast, 1) != 0) {
+        bytes.clear();
+        return WholeFileRead::Failed;
+    }
+    return WholeFileRead::Done;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <initializer_list>
+
+class QFile;
 
 enum class WholeFileWrite
 {
@@ -17,3 +20,15 @@ enum class WholeFileWrite
 // when everything was written, so a failed write (disk full, I/O error)
 // leaves the old file whole.
 WholeFileWrite WriteWholeFile(const QString& strPath, std::initializer_list<QByteArrayView> parts);
+
+enum class WholeFileRead
+{
+    Done,
+    TooLarge, // larger than the caller takes; nothing was read
+    Failed,   // an I/O error, or the file is not what its size says
+};
+
+// Reads the whole of the open file into bytes. The size is checked before
+// anything is allocated, so a huge file costs nothing. bytes keeps a 0 byte
+// after its data, as every QByteArray does.
+WholeFileRead ReadWholeFile(QFile& file, qint64 nMaxSize, QByteArray& bytes);

@@ -5,6 +5,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedPrompt.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -92,6 +93,44 @@ QByteArray FileWithNamesAt(qint64 nNames, qint64 nSize)
     return file;
 }
 
+// The read warning naming the given slots.
+QString DamagedWarning(const QList<int>& damaged)
+{
+    QString strWarning = LoadResourceString(IDS_FILE_DAMAGED);
+    for (int nSlot : damaged)
+        strWarning += QStringLiteral("\nNo. %1").arg(nSlot);
+    return strWarning;
+}
+
+enum TextKind
+{
+    Ascii,
+    MultiByte,
+    NotUtf8
+};
+
+// nLength bytes of text of the given kind, made from nSeed.
+QByteArray RandomText(int nLength, TextKind kind, quint32 nSeed)
+{
+    QRandomGenerator random(nSeed);
+    QByteArray text;
+    while (text.size() < nLength) {
+        switch (kind) {
+        case Ascii:
+            text += char(random.bounded(0x20, 0x7F));
+            break;
+        case MultiByte:
+            text += QString(QChar(char16_t(random.bounded(0xA0, 0x3000)))).toUtf8();
+            break;
+        case NotUtf8:
+            text += char(random.bounded(0x80, 0x100));
+            break;
+        }
+    }
+    // A multi-byte character may overrun; what is cut off is cut off.
+    return text.left(nLength);
+}
+
 } // namespace
 
 class TestD857File : public QObject
@@ -105,6 +144,15 @@ private slots:
     void indexEntries();
     void unreadableTexts_data();
     void unreadableTexts();
+    void writtenTexts_data();
+    void writtenTexts();
+    void randomSetsRoundTrip();
+    void textBytesSurviveSaving_data();
+    void textBytesSurviveSaving();
+    void hugeFilesAreRefusedUnread_data();
+    void hugeFilesAreRefusedUnread();
+    void damagedFilesAreReported_data();
+    void damagedFilesAreReported();
     void readerSizeLimits_data();
     void readerSizeLimits();
     void unusableBlocks();
@@ -218,34 +266,240 @@ void TestD857File::indexEntries()
 
 void TestD857File::unreadableTexts_data()
 {
-    QTest::addColumn<QString>("strFirst");
-    QTest::addColumn<QString>("strSecondRead");
-    QTest::newRow("255 bytes is taken") << QString(255, QLatin1Char('t')) << QStringLiteral("B");
-    QTest::newRow("empty text") << QString() << QString::fromLatin1(CPhrase::kSoundOnly);
-    QTest::newRow("256 bytes") << QString(256, QLatin1Char('t'))
-                               << QString::fromLatin1(CPhrase::kSoundOnly);
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<bool>("bTaken");
+    QTest::newRow("255 bytes is taken") << QByteArray(255, 't') << true;
+    QTest::newRow("empty text") << QByteArray() << false;
+    QTest::newRow("256 bytes") << QByteArray(256, 't') << false;
 }
 
 // A text the reader cannot take ends the name section: that phrase and every
-// later one get "<Sound Only>" and no rules.
+// later one get "<Sound Only>" and no rules, and the read says which.
 void TestD857File::unreadableTexts()
 {
-    QFETCH(QString, strFirst);
-    QFETCH(QString, strSecondRead);
-    CD857Data set;
-    Fill(*set.GetPhrase(0), Samples(20), strFirst, LevelRecord());
-    Fill(*set.GetPhrase(1), Samples(20), QStringLiteral("B"), LevelRecord());
-    QVERIFY(set.WriteDataFile(Path("texts.D857")));
-    QVERIFY(ReadFile(Path("texts.D857")).contains(strFirst.toLocal8Bit() + '\0' + LevelRecord()));
+    QFETCH(QByteArray, first);
+    QFETCH(bool, bTaken);
+    const QByteArray block = CWaveBuilder::Standard(Samples(20));
+    const quint32 nEnd = 256 + 2 * block.size();
+    QByteArray file = Index({256, quint32(256 + block.size()), nEnd}) + block + block;
+    file += first + '\0' + LevelRecord() + QByteArray("B\0", 2) + LevelRecord() + '\0';
+    QVERIFY(WriteFile(Path("texts.D857"), file));
 
     CD857Data read;
     QCOMPARE(read.ReadDataFile(Path("texts.D857")), 1);
-    const bool bTaken = strSecondRead == QLatin1String("B");
-    QCOMPARE(read.GetPhrase(0)->GetText(),
-             bTaken ? strFirst : QString::fromLatin1(CPhrase::kSoundOnly));
-    QCOMPARE(read.GetPhrase(1)->GetText(), strSecondRead);
+    QCOMPARE(read.GetPhrase(0)->GetTextBytes(), bTaken ? first : QByteArray(CPhrase::kSoundOnly));
+    QCOMPARE(read.GetPhrase(1)->GetText(), bTaken ? QStringLiteral("B") : CPhrase::kSoundOnly);
     QCOMPARE(read.GetPhrase(1)->GetRulesLength(), bTaken ? 9 : 0);
     QCOMPARE(read.GetPhrase(1)->GetSound(), Samples(20));
+    QCOMPARE(read.GetReadWarning(), bTaken ? QString() : DamagedWarning({0, 1}));
+}
+
+void TestD857File::writtenTexts_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("stored");
+    const QByteArray ascii400 = RandomText(400, Ascii, 1);
+    QTest::newRow("empty") << QByteArray() << QByteArray("<Sound Only>");
+    QTest::newRow("1 byte") << QByteArray("a") << QByteArray("a");
+    QTest::newRow("255 bytes") << QByteArray(255, 'b') << QByteArray(255, 'b');
+    QTest::newRow("256 bytes: the end is kept")
+        << QByteArray("X") + QByteArray(255, 'c') << QByteArray(255, 'c');
+    QTest::newRow("400 bytes") << ascii400 << ascii400.right(255);
+    // 145 bytes are cut, which splits a two-byte character: its second byte
+    // goes too.
+    const QByteArray twoByte = QString(200, QChar(0xFC)).toUtf8();
+    QTest::newRow("two-byte characters") << twoByte << twoByte.right(254);
+    // "/" then 85 three-byte characters: 256 bytes, the cut falls on a
+    // character boundary.
+    const QByteArray threeByte = "/" + QString(85, QChar(0x6771)).toUtf8();
+    QTest::newRow("three-byte characters") << threeByte << threeByte.right(255);
+    const QByteArray fourByte = QString::fromUcs4(U"\U0001F50A").toUtf8().repeated(100);
+    QTest::newRow("four-byte characters") << fourByte << fourByte.right(252);
+    // Not UTF-8 at all (Latin-1 umlauts): bytes are cut as they are.
+    QTest::newRow("invalid UTF-8") << QByteArray(300, char(0xE4)) << QByteArray(255, char(0xE4));
+    QTest::newRow("invalid UTF-8, continuation bytes")
+        << QByteArray(300, char(0x80)) << QByteArray(252, char(0x80));
+}
+
+// Every text is stored so the reader takes it, and the phrases after it keep
+// theirs; the phrase in memory keeps its whole text.
+void TestD857File::writtenTexts()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, stored);
+    CScriptedPrompt prompt;
+    CD857Data set;
+    Fill(*set.GetPhrase(0), Samples(20), QString(), LevelRecord());
+    set.GetPhrase(0)->SetTextBytes(text);
+    Fill(*set.GetPhrase(1), Samples(30, 1), QStringLiteral("next"), CutRecord(2, 1, 15, 80));
+    Fill(*set.GetPhrase(9), QByteArray(), QStringLiteral("last"), LevelRecord());
+    QCOMPARE(CD857Data::NameSectionText(text), stored);
+    QVERIFY(set.WriteDataFile(Path("texts.D857")));
+    QCOMPARE(set.GetPhrase(0)->GetTextBytes(), text);
+
+    CD857Data read;
+    QCOMPARE(read.ReadDataFile(Path("texts.D857")), 1);
+    QCOMPARE(read.GetPhrase(0)->GetTextBytes(), stored);
+    QCOMPARE(RulesOf(*read.GetPhrase(0)), LevelRecord());
+    QCOMPARE(read.GetPhrase(1)->GetText(), QStringLiteral("next"));
+    QCOMPARE(RulesOf(*read.GetPhrase(1)), CutRecord(2, 1, 15, 80));
+    QCOMPARE(read.GetPhrase(9)->GetText(), QStringLiteral("last"));
+    QVERIFY(read.GetPhrase(9)->IsEmptySound());
+    QCOMPARE(read.GetReadWarning(), QString());
+    QCOMPARE(prompt.m_messages.size(), 0);
+}
+
+// Random sets whose texts are empty, short, as long as the reader takes or
+// longer, in ASCII, multi-byte UTF-8 or no UTF-8 at all: every phrase comes
+// back with its sound, its rules and its stored text, and saving what was
+// read gives the same bytes again.
+void TestD857File::randomSetsRoundTrip()
+{
+    const int aLengths[] = {0, 1, 255, 256, 400};
+    const QByteArray aRules[] = {QByteArray(), LevelRecord(),
+                                 CutRecord(2, 1, 10, 50) + LevelRecord() + CutRecord(3, 1, 25, 30)};
+    QRandomGenerator random(857);
+    for (int nRound = 0; nRound < 12; ++nRound) {
+        CScriptedPrompt prompt;
+        CD857Data set;
+        for (int i = 0; i < set.GetCount(); ++i) {
+            const int nChoice = random.bounded(4);
+            if (nChoice == 0)
+                continue;
+            const QByteArray samples =
+                nChoice == 1 ? QByteArray() : Samples(random.bounded(1, 900), i);
+            Fill(*set.GetPhrase(i), samples, QString(), aRules[random.bounded(3)]);
+            const int nLength = aLengths[random.bounded(5)];
+            set.GetPhrase(i)->SetTextBytes(
+                RandomText(nLength, TextKind(random.bounded(3)), random.generate()));
+        }
+        const QString strFirst = Path(QStringLiteral("random-%1.D857").arg(nRound));
+        QVERIFY(set.WriteDataFile(strFirst));
+
+        CD857Data read;
+        QCOMPARE(read.ReadDataFile(strFirst), 1);
+        QCOMPARE(read.GetReadWarning(), QString());
+        for (int i = 0; i < set.GetCount(); ++i) {
+            const CPhrase& original = *set.GetPhrase(i);
+            const CPhrase& copy = *read.GetPhrase(i);
+            const QByteArray strSlot = QByteArray::number(i);
+            QVERIFY2(copy.GetSound() == original.GetSound(), strSlot);
+            QVERIFY2(copy.IsEmptySound() == original.IsEmptySound(), strSlot);
+            QVERIFY2(RulesOf(copy) == RulesOf(original), strSlot);
+            const QByteArray expected = original.HasNoSound()
+                                            ? QByteArray()
+                                            : CD857Data::NameSectionText(original.GetTextBytes());
+            QVERIFY2(copy.GetTextBytes() == expected, strSlot);
+        }
+        const QString strSecond = Path(QStringLiteral("random-%1-again.D857").arg(nRound));
+        QVERIFY(read.WriteDataFile(strSecond));
+        QCOMPARE(ReadFile(strSecond), ReadFile(strFirst));
+        QCOMPARE(prompt.m_messages.size(), 0);
+    }
+}
+
+// Texts that are not UTF-8 (an older file's Latin-1 "ä") are written back
+// byte for byte, not as replacement characters that grow on every save.
+void TestD857File::textBytesSurviveSaving_data()
+{
+    QTest::addColumn<QString>("strFixture");
+    QTest::newRow("current kind") << "text-growth.D857";
+    QTest::newRow("legacy kind") << "text-growth.D604";
+}
+
+void TestD857File::textBytesSurviveSaving()
+{
+    QFETCH(QString, strFixture);
+    const QString strInput = QFINDTESTDATA(QStringLiteral("fixtures/") + strFixture);
+    QVERIFY(!strInput.isEmpty());
+    CD857Data set;
+    QCOMPARE(set.ReadDataFile(strInput), 1);
+    QCOMPARE(set.GetPhrase(0)->GetTextBytes(), QByteArray(86, char(0xE4)));
+    QCOMPARE(set.GetPhrase(1)->GetTextBytes(), QByteArray("b"));
+    QCOMPARE(set.GetReadWarning(), QString());
+
+    QVERIFY(set.WriteDataFile(Path("saved.D857")));
+    CD857Data again;
+    QCOMPARE(again.ReadDataFile(Path("saved.D857")), 1);
+    ComparePhrases(again, set);
+    QCOMPARE(again.GetPhrase(0)->GetTextBytes(), QByteArray(86, char(0xE4)));
+    if (strFixture.endsWith(QLatin1String(".D857")))
+        QCOMPARE(ReadFile(Path("saved.D857")), ReadFile(strInput));
+}
+
+// Files far larger than any the program writes are refused before a byte is
+// read (sparse files: nothing real is written).
+void TestD857File::hugeFilesAreRefusedUnread_data()
+{
+    QTest::addColumn<QString>("strName");
+    QTest::addColumn<qint64>("nSize");
+    const qint64 nLargest = CD857Data::MAX_FILE_SIZE;
+    QTest::newRow("1.5 GB data file") << "huge.D857" << qint64(1536) * 1024 * 1024;
+    QTest::newRow("1.5 GB legacy file") << "huge.D604" << qint64(1536) * 1024 * 1024;
+    QTest::newRow("one byte over the largest") << "over.D857" << nLargest + 1;
+}
+
+void TestD857File::hugeFilesAreRefusedUnread()
+{
+    QFETCH(QString, strName);
+    QFETCH(qint64, nSize);
+    QFile file(Path(strName));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(ExampleFile()) > 0);
+    QVERIFY(file.resize(nSize));
+    file.close();
+
+    CScriptedPrompt prompt;
+    CD857Data set;
+    FillExample(set);
+    QCOMPARE(set.ReadDataFile(Path(strName)), 0);
+    QCOMPARE(set.GetPhrase(0)->GetText(), QStringLiteral("Hello"));
+    QCOMPARE(prompt.m_messages.size(), 0);
+}
+
+// A damaged file still gives back what can be read, and the read names the
+// slots it could not give back whole.
+void TestD857File::damagedFilesAreReported_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<int>>("damaged");
+    QTest::addColumn<int>("nSounds");
+
+    // Five slots of 10,000 samples, texts "t0" .. "t4".
+    CD857Data set;
+    for (int i = 0; i < 5; ++i)
+        Fill(*set.GetPhrase(i), Samples(10000, i), QStringLiteral("t%1").arg(i), LevelRecord());
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(QStringLiteral("five.D857"));
+    set.WriteDataFile(strPath);
+    const QByteArray whole = ReadFile(strPath);
+    const int nNames = 256 + 5 * 10044;
+
+    QTest::newRow("whole") << whole << QList<int>{} << 5;
+    QTest::newRow("cut at 40,000 bytes") << whole.left(40000) << QList<int>{0, 1, 2, 3, 4} << 3;
+    QTest::newRow("last text cut short") << whole.left(whole.size() - 12) << QList<int>{4} << 5;
+    QTest::newRow("final 0 byte missing") << whole.chopped(1) << QList<int>{4} << 5;
+    QTest::newRow("name section gone") << whole.left(nNames) << QList<int>{0, 1, 2, 3, 4} << 5;
+    QByteArray broken = whole;
+    broken[256 + 10044] = 'X'; // slot 1's block loses its RIFF tag
+    QTest::newRow("one block broken") << broken << QList<int>{1} << 4;
+}
+
+void TestD857File::damagedFilesAreReported()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<int>, damaged);
+    QFETCH(int, nSounds);
+    QVERIFY(WriteFile(Path("damaged.D857"), file));
+    CScriptedPrompt prompt;
+    CD857Data set;
+    QCOMPARE(set.ReadDataFile(Path("damaged.D857")), 1);
+    int nWithSound = 0;
+    for (int i = 0; i < set.GetCount(); ++i)
+        nWithSound += set.GetPhrase(i)->HasNoSound() ? 0 : 1;
+    QCOMPARE(nWithSound, nSounds);
+    QCOMPARE(set.GetReadWarning(), damaged.isEmpty() ? QString() : DamagedWarning(damaged));
+    QCOMPARE(prompt.m_messages.size(), 0);
 }
 
 void TestD857File::readerSizeLimits_data()
@@ -316,16 +570,22 @@ void TestD857File::readPhraseName_data()
     QTest::addColumn<QString>("strText");
     QTest::addColumn<int>("nAdvance"); // -1: the section has ended
     QTest::addColumn<int>("nRemaining");
+    QTest::addColumn<int>("nResult");
     const QString strSoundOnly = QString::fromLatin1(CPhrase::kSoundOnly);
-    QTest::newRow("text then more") << QByteArray("abc\0def", 7) << "abc" << 4 << 3;
-    QTest::newRow("text then end byte") << QByteArray("abc\0\0", 5) << "abc" << -1 << 0;
-    QTest::newRow("text runs to the end") << QByteArray("abc") << "abc" << -1 << 0;
-    QTest::newRow("empty text") << QByteArray("\0abc", 4) << strSoundOnly << -1 << 0;
+    const int nMissing = int(CD857Data::NameRead::Missing);
+    const int nAtEnd = int(CD857Data::NameRead::AtEnd);
+    const int nWhole = int(CD857Data::NameRead::Whole);
+    QTest::newRow("text then more") << QByteArray("abc\0def", 7) << "abc" << 4 << 3 << nWhole;
+    QTest::newRow("text then end byte") << QByteArray("abc\0\0", 5) << "abc" << -1 << 0 << nWhole;
+    QTest::newRow("file ends after the 0 byte")
+        << QByteArray("abc\0", 4) << "abc" << -1 << 0 << nAtEnd;
+    QTest::newRow("text runs to the end") << QByteArray("abc") << "abc" << -1 << 0 << nAtEnd;
+    QTest::newRow("empty text") << QByteArray("\0abc", 4) << strSoundOnly << -1 << 0 << nMissing;
     QTest::newRow("255 bytes") << QByteArray(255, 'a') + QByteArray("\0z", 2)
-                               << QString(255, QLatin1Char('a')) << 256 << 1;
+                               << QString(255, QLatin1Char('a')) << 256 << 1 << nWhole;
     QTest::newRow("256 bytes") << QByteArray(256, 'a') + QByteArray("\0z", 2) << strSoundOnly << -1
-                               << 0;
-    QTest::newRow("nothing left") << QByteArray() << strSoundOnly << -1 << 0;
+                               << 0 << nMissing;
+    QTest::newRow("nothing left") << QByteArray() << strSoundOnly << -1 << 0 << nMissing;
 }
 
 void TestD857File::readPhraseName()
@@ -334,10 +594,13 @@ void TestD857File::readPhraseName()
     QFETCH(QString, strText);
     QFETCH(int, nAdvance);
     QFETCH(int, nRemaining);
+    QFETCH(int, nResult);
     const quint8* pStart = reinterpret_cast<const quint8*>(section.constData());
     const quint8* p = pStart;
     int nLeft = static_cast<int>(section.size());
-    QCOMPARE(CD857Data::ReadPhraseName(p, nLeft), strText);
+    CD857Data::NameRead result = CD857Data::NameRead::Missing;
+    QCOMPARE(QString::fromLocal8Bit(CD857Data::ReadPhraseName(p, nLeft, &result)), strText);
+    QCOMPARE(int(result), nResult);
     QCOMPARE(nLeft, nRemaining);
     if (nAdvance < 0)
         QVERIFY(!p);
@@ -346,7 +609,7 @@ void TestD857File::readPhraseName()
 
     const quint8* pNone = nullptr;
     int nNone = 5;
-    QCOMPARE(CD857Data::ReadPhraseName(pNone, nNone), QString::fromLatin1(CPhrase::kSoundOnly));
+    QCOMPARE(CD857Data::ReadPhraseName(pNone, nNone), QByteArray(CPhrase::kSoundOnly));
 }
 
 void TestD857File::readerDispatch_data()

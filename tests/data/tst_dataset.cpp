@@ -3,6 +3,7 @@
 #include "app/Profile.h"
 #include "data/D857Data.h"
 #include "data/PathHelpers.h"
+#include "resources/StringTable.h"
 #include "share/WindowMessages.h"
 #include "support/ScriptedPrompt.h"
 
@@ -82,6 +83,9 @@ private slots:
     void saveChangesAnswers();
     void openReadsFile();
     void openOfUnreadableFileChangesNothing();
+    void failedOpenKeepsEveryPhrase_data();
+    void failedOpenKeepsEveryPhrase();
+    void openOfDamagedFileWarns();
     void saveUntitledAsksForName();
     void saveTitledWritesInPlace();
     void saveOfLegacySetAsksForName();
@@ -239,6 +243,66 @@ void TestDataSet::openOfUnreadableFileChangesNothing()
     QCOMPARE(m_pSet->IsModified(), 1);
     QCOMPARE(m_pSet->GetDataPath(), GetModuleFolder());
     QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
+}
+
+void TestDataSet::failedOpenKeepsEveryPhrase_data()
+{
+    QTest::addColumn<QString>("strFixture");
+    // A block that fails to parse after the phrase it was meant for had
+    // already been touched, and a legacy index that takes no slot.
+    QTest::newRow("current kind") << "failed-open.D857";
+    QTest::newRow("legacy kind") << "failed-open.D604";
+}
+
+// A failed Open leaves the set exactly as it was: an empty sound stays, and
+// so do every text and rule record, so the next save loses nothing.
+void TestDataSet::failedOpenKeepsEveryPhrase()
+{
+    QFETCH(QString, strFixture);
+    const QString strInput = QFINDTESTDATA(QStringLiteral("fixtures/") + strFixture);
+    QVERIFY(!strInput.isEmpty());
+    Fill(*m_pSet->GetPhrase(0), QByteArray(), QStringLiteral("silence"), LevelRecord());
+    Fill(*m_pSet->GetPhrase(1), Samples(60), QStringLiteral("one"), CutRecord(2, 1, 15, 80));
+    CD857Data before;
+    Fill(*before.GetPhrase(0), QByteArray(), QStringLiteral("silence"), LevelRecord());
+    Fill(*before.GetPhrase(1), Samples(60), QStringLiteral("one"), CutRecord(2, 1, 15, 80));
+
+    m_pPrompt->QueueFile(strInput);
+    m_pSet->OnFileOpen();
+    QCOMPARE(m_pSet->GetFilePath(), QString());
+    ComparePhrases(*m_pSet, before);
+    QVERIFY(m_pSet->GetPhrase(0)->IsEmptySound());
+    QCOMPARE(m_pSet->GetDataSize(), before.GetDataSize());
+    QVERIFY(m_pSet->WriteDataFile(Path("after.D857")));
+    QVERIFY(before.WriteDataFile(Path("before.D857")));
+    QCOMPARE(ReadFile(Path("after.D857")), ReadFile(Path("before.D857")));
+    QCOMPARE(m_pPrompt->m_messages.size(), 0);
+}
+
+// What a damaged file could not give back is said when it is opened, before
+// anyone saves over it.
+void TestDataSet::openOfDamagedFileWarns()
+{
+    CD857Data source;
+    for (int i = 0; i < 3; ++i)
+        Fill(*source.GetPhrase(i), Samples(5000, i), QStringLiteral("p%1").arg(i));
+    QVERIFY(source.WriteDataFile(Path("whole.D857")));
+    QVERIFY(WriteFile(Path("cut.D857"), ReadFile(Path("whole.D857")).left(12000)));
+
+    m_pPrompt->QueueFile(Path("cut.D857"));
+    m_pSet->OnFileOpen();
+    QCOMPARE(m_pSet->GetFilePath(), Path("cut.D857"));
+    QCOMPARE(m_pSet->GetPhrase(1)->GetSound(), Samples(5000, 1));
+    QVERIFY(m_pSet->GetPhrase(2)->HasNoSound());
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::WarningOk);
+    QCOMPARE(m_pPrompt->m_messages[0].strText,
+             LoadResourceString(IDS_FILE_DAMAGED) + QStringLiteral("\nNo. 0\nNo. 1\nNo. 2"));
+
+    m_pPrompt->QueueFile(Path("whole.D857"));
+    m_pSet->OnFileOpen();
+    QCOMPARE(m_pSet->GetReadWarning(), QString());
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
 }
 
 void TestDataSet::saveUntitledAsksForName()
