@@ -47,10 +47,22 @@ cmake --build "$build" -j "$jobs"
 # otherwise one is started for the tests in a runtime folder of its own and
 # stopped again when the script ends.
 pulse_dir=""
+# Polls up to $2 tenths of a second for process $1 to be gone.
+wait_for_exit() {
+    for _ in $(seq "$2"); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    ! kill -0 "$1" 2>/dev/null
+}
 stop_pulse() {
     if [ -n "$pulse_dir" ]; then
-        if [ -f "$pulse_dir/pulse/pid" ]; then
-            kill "$(cat "$pulse_dir/pulse/pid")" 2>/dev/null || true
+        local pid
+        pid=$(cat "$pulse_dir/pulse/pid" 2>/dev/null || true)
+        # The server removes its own files as it exits: the folder is removed
+        # only once it has gone, or it may be left behind.
+        if [[ $pid =~ ^[0-9]+$ ]] && kill "$pid" 2>/dev/null; then
+            wait_for_exit "$pid" 50 || { kill -9 "$pid" 2>/dev/null || true; wait_for_exit "$pid" 20 || true; }
         fi
         rm -rf "$pulse_dir"
     fi
