@@ -1,0 +1,164 @@
+#include "DataFileChecks.h"
+
+#include "FuzzSupport.h"
+#include "audio/Phrase.h"
+#include "data/D857Data.h"
+
+#include <QByteArray>
+#include <QVector>
+
+namespace {
+
+// What a phrase slot gives back to the program: everything a save writes and
+// a read restores. The format counts only where there is a sound to play.
+struct SlotState
+{
+    int nImageSize = 0;
+    bool bEmptySound = false;
+    QByteArray sound;
+    QByteArray rawSound;
+    QByteArray rules;
+    QString strText;
+    CWaveFormat format;
+
+    explicit SlotState(const CPhrase& phrase)
+        : nImageSize(phrase.GetSoundImageSize()), bEmptySound(phrase.IsEmptySound()),
+          sound(phrase.GetSound()), rawSound(phrase.GetRawSound()),
+          rules(reinterpret_cast<const char*>(phrase.GetRules()), phrase.GetRulesLength()),
+          strText(phrase.GetText())
+    {
+        if (nImageSize > 0) {
+            format = phrase.GetFormat();
+            format.cbSize = 0; // never written to a file
+        }
+    }
+};
+
+// The first difference between two states of a slot, empty when none.
+QString Difference(const SlotState& a, const SlotState& b)
+{
+    if (a.nImageSize != b.nImageSize)
+        return QStringLiteral("stored size %1 became %2").arg(a.nImageSize).arg(b.nImageSize);
+    if (a.bEmptySound != b.bEmptySound)
+        return QStringLiteral("empty-sound flag %1 became %2")
+            .arg(a.bEmptySound)
+            .arg(b.bEmptySound);
+    if (a.sound != b.sound)
+        return QStringLiteral("sound of %1 samples changed").arg(a.sound.size());
+    if (a.rawSound != b.rawSound)
+        return QStringLiteral("unprocessed sound of %1 samples became %2 samples")
+            .arg(a.rawSound.size())
+            .arg(b.rawSound.size());
+    if (a.strText != b.strText)
+        return QLatin1String("text ") + Fuzz::Quote(a.strText) + QLatin1String(" became ") +
+               Fuzz::Quote(b.strText);
+    if (a.rules != b.rules)
+        return QStringLiteral("rule records (%1 bytes) became %2 bytes")
+            .arg(a.rules.size())
+            .arg(b.rules.size());
+    if (!(a.format == b.format))
+        return QStringLiteral("format record changed");
+    return QString();
+}
+
+QVector<SlotState> StateOf(const CD857Data& set)
+{
+    QVector<SlotState> states;
+    for (int i = 0; i < set.GetCount(); ++i)
+        states.append(SlotState(*set.GetPhrase(i)));
+    return states;
+}
+
+// Stops the run when the two states of the set differ, naming the first slot.
+void CheckSameState(const QVector<SlotState>& expected, const QVector<SlotState>& actual,
+                    const QString& strWhat)
+{
+    for (int i = 0; i < expected.size(); ++i) {
+        const QString strDifference = Difference(expected[i], actual[i]);
+        Fuzz::Check(strDifference.isEmpty(),
+                    strWhat + QStringLiteral(": slot %1: ").arg(i) + strDifference);
+    }
+}
+
+QByteArray RuleRecord(std::initializer_list<quint8> body)
+{
+    QByteArray record("OPT ");
+    record.append(static_cast<char>(body.size()));
+    record.append(3, '\0');
+    for (quint8 nByte : body)
+        record.append(static_cast<char>(nByte));
+    return record;
+}
+
+void FillPhrase(CPhrase& phrase, const QByteArray& samples, const QString& strText,
+                const QByteArray& rules)
+{
+    const QByteArray image = Fuzz::StandardWave(samples);
+    Fuzz::Check(phrase.ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size()),
+                QLatin1String("the open set's wave does not parse"));
+    phrase.CommitRawSound();
+    phrase.SetText(strText);
+    int nRemaining = static_cast<int>(rules.size());
+    phrase.ParseRules(reinterpret_cast<const quint8*>(rules.constData()), nRemaining);
+}
+
+// A set as the user may have it open when another file is opened: an empty
+// recording, sounds with rule records, and unused slots between them.
+void FillOpenSet(CD857Data& set)
+{
+    FillPhrase(*set.GetPhrase(0), QByteArray(), QStringLiteral("/sets/silence.wav"),
+               RuleRecord({1}));
+    FillPhrase(*set.GetPhrase(1), QByteArray("\x80\xa0\x60\x80\x90\x70", 6),
+               QStringLiteral("/sets/channel one.wav"), RuleRecord({2, 1, 15, 80}));
+    FillPhrase(*set.GetPhrase(4), QByteArray(300, '\x81'), QStringLiteral("<Sound Only>"),
+               RuleRecord({1}) + RuleRecord({2, 0, 15, 80}) + RuleRecord({3, 1, 30, 40}));
+}
+
+bool HasStorableSounds(const CD857Data& set)
+{
+    for (int i = 0; i < set.GetCount(); ++i) {
+        if (set.GetPhrase(i)->GetSound().size() > CD857Data::MAX_SOUND_LENGTH)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace Fuzz {
+
+void CheckDataFileInput(const uint8_t* pData, size_t nSize, DataFileKind kind)
+{
+    // A copy with the 0 byte a file buffer keeps after the data.
+    const QByteArray bytes(reinterpret_cast<const char*>(pData), static_cast<qsizetype>(nSize));
+    const quint8* pBytes = reinterpret_cast<const quint8*>(bytes.constData());
+
+    CD857Data read;
+    const int bTaken = kind == DataFileKind::D857 ? read.ReadD857Image(pBytes, bytes.size())
+                                                  : read.ReadD604Image(pBytes, bytes.size());
+
+    const QString strInput =
+        ScratchFolder() + QLatin1String(kind == DataFileKind::D857 ? "input.D857" : "input.D604");
+    WriteFile(strInput, bytes);
+    CD857Data open;
+    FillOpenSet(open);
+    const QVector<SlotState> before = StateOf(open);
+    if (open.ReadDataFile(strInput))
+        CheckSameState(
+            StateOf(read), StateOf(open),
+            QLatin1String("a file read into an open set differs from one into a new set"));
+    else
+        CheckSameState(before, StateOf(open), QLatin1String("a failed read changed the open set"));
+
+    // Saving refuses sounds longer than a block takes, so those sets stop here.
+    if (!bTaken || !HasStorableSounds(read))
+        return;
+    const QString strSaved = ScratchFolder() + QLatin1String("saved.D857");
+    Check(read.WriteDataFile(strSaved), QLatin1String("saving the set read failed"));
+    CD857Data reread;
+    Check(reread.ReadDataFile(strSaved), QLatin1String("the saved set does not read back"));
+    CheckSameState(StateOf(read), StateOf(reread),
+                   QLatin1String("saving and reading back changed the set"));
+}
+
+} // namespace Fuzz

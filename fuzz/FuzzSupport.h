@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Helpers shared by the fuzz targets: a scratch folder for the files the
+// readers and writers need, a check that stops the run with its reason, and
+// RIFF/WAVE images for building phrases.
+namespace Fuzz {
+
+// Ends the run (abort, so libFuzzer and the replay driver both report the
+// input) with strReason on stderr when bCondition is false.
+void Check(bool bCondition, const QString& strReason);
+
+// A folder of this process that lives until it ends, ending in "/". It lies
+// under TMPDIR when set, so a run can keep its file traffic in memory.
+QString ScratchFolder();
+
+// Writes bytes as the whole content of strPath; a failure ends the run,
+// because the target could not test what it is meant to.
+void WriteFile(const QString& strPath, const QByteArray& bytes);
+
+// The 44-byte-header PCM mono 8000 Hz 8-bit image of samples.
+QByteArray StandardWave(const QByteArray& samples);
+
+// Quotes bytes for a failure message, cut short after a few dozen characters.
+QString Quote(const QString& strText);
+
+} // namespace Fuzz

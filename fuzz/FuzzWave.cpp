@@ -1,0 +1,85 @@
+// .wav images: the parser, the image the program writes back for what it took,
+// and the optimiser chain the options panel builds run over the sound.
+#include "FuzzSupport.h"
+#include "audio/Phrase.h"
+#include "optimize/Optimizer.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+bool SameStoredFormat(const CWaveFormat& a, const CWaveFormat& b)
+{
+    return a.wFormatTag == b.wFormatTag && a.nChannels == b.nChannels &&
+           a.nSamplesPerSec == b.nSamplesPerSec && a.nAvgBytesPerSec == b.nAvgBytesPerSec &&
+           a.nBlockAlign == b.nBlockAlign && a.wBitsPerSample == b.wBitsPerSample;
+}
+
+QByteArray WrittenImage(const CPhrase& phrase)
+{
+    QByteArray image(phrase.GetSoundImageSize(), '\0');
+    const int nWritten = phrase.WriteWave(reinterpret_cast<quint8*>(image.data()), image.size());
+    Fuzz::Check(
+        nWritten == image.size(),
+        QStringLiteral("writing a %1-byte image wrote %2 bytes").arg(image.size()).arg(nWritten));
+    return image;
+}
+
+int Parse(CPhrase& phrase, const QByteArray& image)
+{
+    return phrase.ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size());
+}
+
+// Every element of the chain switched on, so each one sees the sound.
+OptimizeSettings AllOptimizers()
+{
+    OptimizeSettings settings;
+    settings.bSoundLevel = true;
+    settings.bTopCut = true;
+    settings.bEndCut = true;
+    return settings;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    const QByteArray input(reinterpret_cast<const char*>(pData), static_cast<qsizetype>(nSize));
+    CPhrase phrase;
+    if (!Parse(phrase, input))
+        return 0;
+    const QByteArray rawSound = phrase.GetRawSound();
+    Fuzz::Check(rawSound.size() + CPhrase::WAVE_HEADER_SIZE <= input.size(),
+                QStringLiteral("%1 samples taken from a %2-byte image")
+                    .arg(rawSound.size())
+                    .arg(input.size()));
+
+    // The image the program stores for this sound must give the same sound back.
+    phrase.CommitRawSound();
+    CPhrase copy;
+    Fuzz::Check(Parse(copy, WrittenImage(phrase)),
+                QLatin1String("the written image does not parse"));
+    copy.CommitRawSound();
+    Fuzz::Check(copy.GetSound() == rawSound,
+                QStringLiteral("the written image gives %1 samples back instead of %2")
+                    .arg(copy.GetSound().size())
+                    .arg(rawSound.size()));
+    Fuzz::Check(copy.IsEmptySound() == phrase.IsEmptySound(),
+                QLatin1String("the written image changed the empty-sound flag"));
+    Fuzz::Check(SameStoredFormat(copy.GetFormat(), phrase.GetFormat()),
+                QLatin1String("the written image changed the format record"));
+
+    CPhrase optimized;
+    optimized.SetOptimizer(CreateOptimizerChain(AllOptimizers()));
+    Parse(optimized, input);
+    optimized.Reoptimize();
+    CPhrase reloaded;
+    int nRemaining = optimized.GetRulesLength();
+    reloaded.ParseRules(optimized.GetRules(), nRemaining);
+    Fuzz::Check(reloaded.GetRulesLength() == optimized.GetRulesLength(),
+                QLatin1String("the chain's rule records do not read back"));
+    return 0;
+}
