@@ -1,6 +1,6 @@
-// Build step: turns the delivered access-mode passwords ("<mode> <password>"
-// per line) into the hash file installed beside the program, so the program
-// itself never holds them in the clear.
+// Turns access-mode passwords ("<mode> <password>" per line) into the hash
+// file read beside the program, so that neither the program nor its sources
+// hold them in the clear. Run by hand whenever a password changes.
 #include "app/AccessPasswords.h"
 #include "share/SafeFile.h"
 

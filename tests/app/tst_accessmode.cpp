@@ -4,6 +4,7 @@
 #include "support/ScriptedPrompt.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QQueue>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -64,7 +65,10 @@ private slots:
 
     void missingOrDamagedHashesGrantNothing();
     void warningTexts();
-    void deliveredHashesMatchDeliveredPasswords();
+    void deliveredHashFileIsBesideTheProgram();
+    void hashToolMakesAFileTheCheckAccepts();
+    void hashToolRefuses_data();
+    void hashToolRefuses();
 
 private:
     QTemporaryDir m_dir;
@@ -220,33 +224,84 @@ void TestAccessMode::warningTexts()
                      "by using Manufacture Mode."));
 }
 
-void TestAccessMode::deliveredHashesMatchDeliveredPasswords()
+void TestAccessMode::deliveredHashFileIsBesideTheProgram()
 {
-    // The build turns the delivered passwords into the hash file beside the
-    // program; each must be accepted for its own mode only, and the file must
-    // not hold any of them in the clear.
-    QFile input(QStringLiteral(VOCATA_ACCESS_PASSWORDS));
-    QVERIFY(input.open(QIODevice::ReadOnly));
-    QFile hashes(QStringLiteral(VOCATA_ACCESS_HASHES));
-    QVERIFY(hashes.open(QIODevice::ReadOnly));
-    const QByteArray hashText = hashes.readAll();
+    QFile source(QStringLiteral(VOCATA_ACCESS_HASH_SOURCE));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QFile beside(CAccessPasswords::DefaultFilePath());
+    QVERIFY(beside.open(QIODevice::ReadOnly));
+    QCOMPARE(beside.readAll(), source.readAll());
 
     CAccessPasswords passwords;
     QVERIFY(passwords.Load(CAccessPasswords::DefaultFilePath()));
-    QStringList delivered;
-    while (!input.atEnd()) {
-        const QByteArray line = input.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const int nSpace = line.indexOf(' ');
-        const int nMode = line.left(nSpace).toInt();
-        const QByteArray password = line.mid(nSpace + 1);
-        QVERIFY(!hashText.contains(password));
-        QVERIFY(passwords.IsPassword(nMode, QString::fromUtf8(password)));
-        delivered << QString::fromUtf8(password);
+    QVERIFY(!passwords.HasPassword(0));
+    QVERIFY(passwords.HasPassword(1));
+    QVERIFY(passwords.HasPassword(2));
+    QVERIFY(passwords.HasPassword(3));
+}
+
+void TestAccessMode::hashToolMakesAFileTheCheckAccepts()
+{
+    const QString strInput = m_dir.filePath("passwords.txt");
+    const QString strOutput = m_dir.filePath("made.hash");
+    QFile input(strInput);
+    QVERIFY(input.open(QIODevice::WriteOnly));
+    input.write("# test passwords\n1 " + g_strEngineer.toUtf8() + "\n\n2 " +
+                g_strManufacture.toUtf8() + "\n3 " + g_strShip.toUtf8() + "\n");
+    input.close();
+
+    QProcess tool;
+    tool.start(QStringLiteral(VOCATA_ACCESS_HASH_TOOL), {strInput, strOutput});
+    QVERIFY(tool.waitForFinished(-1));
+    QCOMPARE(tool.exitCode(), 0);
+
+    QFile output(strOutput);
+    QVERIFY(output.open(QIODevice::ReadOnly));
+    const QByteArray hashText = output.readAll();
+    CAccessPasswords passwords;
+    QVERIFY(passwords.Load(strOutput));
+    // Each check derives a key with the full iteration count: one per mode,
+    // and one with another mode's password.
+    const QStringList typed{g_strEngineer, g_strManufacture, g_strShip};
+    for (int nMode = 1; nMode <= 3; ++nMode) {
+        const QString& strPassword = typed[nMode - 1];
+        QVERIFY(!hashText.contains(strPassword.toUtf8()));
+        QVERIFY(passwords.IsPassword(nMode, strPassword));
     }
-    QCOMPARE(delivered.size(), 3);
-    QVERIFY(!passwords.IsPassword(1, delivered[1]));
+    QVERIFY(!passwords.IsPassword(1, g_strShip));
+}
+
+void TestAccessMode::hashToolRefuses_data()
+{
+    QTest::addColumn<QByteArray>("passwords"); // empty: no passwords file
+    QTest::addColumn<int>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("one argument") << QByteArray("1 a\n") << 1 << 2;
+    QTest::newRow("missing passwords file") << QByteArray() << 2 << 1;
+    QTest::newRow("line without a password") << QByteArray("2\n1 a\n") << 2 << 1;
+    QTest::newRow("mode not a number") << QByteArray("eng a\n") << 2 << 1;
+}
+
+void TestAccessMode::hashToolRefuses()
+{
+    QFETCH(QByteArray, passwords);
+    QFETCH(int, arguments);
+    const QString strInput = m_dir.filePath("refused.txt");
+    const QString strOutput = m_dir.filePath("refused.hash");
+    QFile::remove(strInput);
+    if (!passwords.isEmpty()) {
+        QFile input(strInput);
+        QVERIFY(input.open(QIODevice::WriteOnly));
+        input.write(passwords);
+    }
+
+    QProcess tool;
+    tool.start(QStringLiteral(VOCATA_ACCESS_HASH_TOOL),
+               QStringList{strInput, strOutput}.mid(0, arguments));
+    QVERIFY(tool.waitForFinished(-1));
+    QTEST(tool.exitCode(), "exitCode");
+    QVERIFY(!tool.readAllStandardError().isEmpty());
+    QVERIFY(!QFile::exists(strOutput));
 }
 
 QTEST_GUILESS_MAIN(TestAccessMode)
