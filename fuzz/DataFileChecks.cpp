@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QVector>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 // What a phrase slot gives back to the program: everything a save writes and
@@ -129,17 +132,20 @@ namespace Fuzz {
 
 void CheckDataFileInput(const uint8_t* pData, size_t nSize, DataFileKind kind)
 {
-    // A copy with the 0 byte a file buffer keeps after the data.
-    const QByteArray bytes(reinterpret_cast<const char*>(pData), static_cast<qsizetype>(nSize));
-    const quint8* pBytes = reinterpret_cast<const quint8*>(bytes.constData());
+    // A copy with the 0 byte a file buffer keeps after the data, in a block of
+    // exactly that size, so a read past the 0 byte is caught.
+    const std::unique_ptr<quint8[]> pImage(new quint8[nSize + 1]);
+    std::copy(pData, pData + nSize, pImage.get());
+    pImage[nSize] = 0;
+    const qint64 nImageSize = static_cast<qint64>(nSize);
 
     CD857Data read;
-    const int bTaken = kind == DataFileKind::D857 ? read.ReadD857Image(pBytes, bytes.size())
-                                                  : read.ReadD604Image(pBytes, bytes.size());
+    const int bTaken = kind == DataFileKind::D857 ? read.ReadD857Image(pImage.get(), nImageSize)
+                                                  : read.ReadD604Image(pImage.get(), nImageSize);
 
     const QString strInput =
         ScratchFolder() + QLatin1String(kind == DataFileKind::D857 ? "input.D857" : "input.D604");
-    WriteFile(strInput, bytes);
+    WriteFile(strInput, QByteArray(reinterpret_cast<const char*>(pData), nImageSize));
     CD857Data open;
     FillOpenSet(open);
     const QVector<SlotState> before = StateOf(open);

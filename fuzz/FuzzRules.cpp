@@ -29,12 +29,13 @@ QByteArray Optimized(CPhrase& phrase, const QByteArray& samples)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    const QByteArray input(reinterpret_cast<const char*>(pData), static_cast<qsizetype>(nSize));
-    const int nSizeGiven = static_cast<int>(input.size());
+    // The parser counts in int; the name sections it reads stay far below this.
+    if (nSize > 1 << 20)
+        return 0;
+    const int nSizeGiven = static_cast<int>(nSize);
     int nRemaining = nSizeGiven;
     CPhrase phrase;
-    const int nConsumed =
-        phrase.ParseRules(reinterpret_cast<const quint8*>(input.constData()), nRemaining);
+    const int nConsumed = phrase.ParseRules(pData, nRemaining);
     // The data-file readers step over exactly the bytes taken.
     Fuzz::Check(nConsumed >= 0 && nConsumed <= nSizeGiven && nRemaining == nSizeGiven - nConsumed,
                 QStringLiteral("%1 of %2 bytes taken, %3 said to remain")
@@ -54,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
                     .arg(rules.size())
                     .arg(copy.GetRulesLength()));
 
-    const QByteArray samples = input.mid(nConsumed);
+    const QByteArray samples(reinterpret_cast<const char*>(pData) + nConsumed,
+                             nSizeGiven - nConsumed);
     Fuzz::Check(Optimized(phrase, samples) == Optimized(copy, samples),
                 QLatin1String("the chain read back from the rule area optimises differently"));
     return 0;

@@ -33,6 +33,13 @@ int Parse(CPhrase& phrase, const QByteArray& image)
     return phrase.ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size());
 }
 
+// The input is parsed where libFuzzer put it, in a block of exactly its size,
+// so a read past its end is caught.
+int Parse(CPhrase& phrase, const uint8_t* pData, size_t nSize)
+{
+    return phrase.ParseWave(pData, static_cast<qint64>(nSize));
+}
+
 // Every element of the chain switched on, so each one sees the sound.
 OptimizeSettings AllOptimizers()
 {
@@ -47,15 +54,13 @@ OptimizeSettings AllOptimizers()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    const QByteArray input(reinterpret_cast<const char*>(pData), static_cast<qsizetype>(nSize));
     CPhrase phrase;
-    if (!Parse(phrase, input))
+    if (!Parse(phrase, pData, nSize))
         return 0;
     const QByteArray rawSound = phrase.GetRawSound();
-    Fuzz::Check(rawSound.size() + CPhrase::WAVE_HEADER_SIZE <= input.size(),
-                QStringLiteral("%1 samples taken from a %2-byte image")
-                    .arg(rawSound.size())
-                    .arg(input.size()));
+    Fuzz::Check(
+        rawSound.size() + CPhrase::WAVE_HEADER_SIZE <= qsizetype(nSize),
+        QStringLiteral("%1 samples taken from a %2-byte image").arg(rawSound.size()).arg(nSize));
 
     // The image the program stores for this sound must give the same sound back.
     phrase.CommitRawSound();
@@ -74,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 
     CPhrase optimized;
     optimized.SetOptimizer(CreateOptimizerChain(AllOptimizers()));
-    Parse(optimized, input);
+    Parse(optimized, pData, nSize);
     optimized.Reoptimize();
     CPhrase reloaded;
     int nRemaining = optimized.GetRulesLength();
