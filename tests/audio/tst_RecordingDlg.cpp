@@ -135,11 +135,12 @@ private slots:
         QCOMPARE(TrackBar()->maximum(), 5000);
     }
 
+    // The take stops at 79,964 bytes, the longest sound a data file holds.
     void recordingStopsAtTenSeconds()
     {
         Record(90000);
         QCOMPARE(Text("length"), QStringLiteral(" 10.00 sec."));
-        QCOMPARE(Text("size"), QStringLiteral(" 80044 bytes"));
+        QCOMPARE(Text("size"), QStringLiteral(" 80008 bytes"));
         QCOMPARE(Buttons(), QStringLiteral("PR-O"));
     }
 

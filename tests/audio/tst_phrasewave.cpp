@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -73,6 +74,8 @@ private slots:
     void parseWave();
     void failedParseKeepsRawSound();
     void keepsStatedByteRate();
+    void largeFilesRefusedUnread_data();
+    void largeFilesRefusedUnread();
     void emptyDataChunk();
     void appendWaveImageLimit();
     void reoptimizeTrimsEverything();
@@ -180,6 +183,41 @@ void TestPhraseWave::keepsStatedByteRate()
     QCOMPARE(phrase.SaveWaveFile(strOut), 1);
     QCOMPARE(ReadFile(strOut).toHex(), image.toHex());
     QCOMPARE(phrase.GetText(), strOut);
+}
+
+void TestPhraseWave::largeFilesRefusedUnread_data()
+{
+    QTest::addColumn<qint64>("nFileSize");
+    QTest::addColumn<int>("nLoaded");
+    const qint64 nLimit = CPhrase::MAX_WAVE_FILE_SIZE;
+    QTest::newRow("64 MiB") << nLimit << 1;
+    QTest::newRow("one byte more") << nLimit + 1 << 0;
+    QTest::newRow("1.5 GB") << qint64(1536) * 1024 * 1024 << 0;
+}
+
+// A file far larger than any phrase is refused by its size, before anything
+// is read (sparse files: the test writes next to nothing).
+void TestPhraseWave::largeFilesRefusedUnread()
+{
+    QFETCH(qint64, nFileSize);
+    QFETCH(int, nLoaded);
+    // A valid header whose data chunk fills the file.
+    QByteArray header = CWaveBuilder().Fmt(Format()).Data(QByteArray()).Image();
+    QCOMPARE(header.size(), 44);
+    qToLittleEndian<quint32>(quint32(nFileSize - 8), header.data() + 4);
+    qToLittleEndian<quint32>(quint32(nFileSize - 44), header.data() + 40);
+    const QString strPath = m_dir.filePath("large.wav");
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(header), qint64(44));
+    QVERIFY(file.resize(nFileSize));
+    file.close();
+
+    CPhrase phrase;
+    phrase.SetText(QStringLiteral("before"));
+    QCOMPARE(phrase.LoadWaveFile(strPath, 0), nLoaded);
+    QCOMPARE(phrase.GetText(), nLoaded ? strPath : QStringLiteral("before"));
+    QCOMPARE(phrase.GetRawSound().size(), nLoaded ? nFileSize - 44 : 0);
 }
 
 void TestPhraseWave::emptyDataChunk()
