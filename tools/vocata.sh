@@ -86,7 +86,9 @@ if ! pactl info >/dev/null 2>&1; then
         pactl set-default-sink vocata_null || true
         pactl set-default-source vocata_mic || true
     else
-        echo "warning: could not start a PulseAudio server; see $pulse_dir/pulse.log" >&2
+        # The log goes with the runtime folder at exit, so it is shown here.
+        echo "warning: could not start a PulseAudio server:" >&2
+        tail -n 20 "$pulse_dir/pulse.log" >&2 2>/dev/null || true
     fi
 fi
 
