@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPixmap>
+
+// The pictures of the grid's Open, Play and Rec cells: small button faces,
+// drawn here so they scale with nothing and need no image files.
+class CCellPictures
+{
+public:
+    enum Picture
+    {
+        PICTURE_OPEN,
+        PICTURE_PLAY,
+        PICTURE_REC,
+    };
+    enum
+    {
+        WIDTH = 15,
+        HEIGHT = 14,
+    };
+
+    static QPixmap Make(Picture picture);
+
+private:
+    static void DrawButtonFace(class QPainter& painter);
+};

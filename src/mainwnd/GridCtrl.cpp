@@ -1,0 +1,493 @@
+#include "mainwnd/GridCtrl.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+const char* const CGridCtrl::kRowsMimeType = "application/x-vocata-rows";
+
+namespace {
+// Where a cell's picture goes; set by SetCellAttribute(ATTR_PICTURE_PLACEMENT).
+constexpr int kPlacementRole = Qt::UserRole + 1;
+
+// Draws the cell background as usual and a picture cell's picture in the
+// middle of the cell instead of before the text.
+class CPictureCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* pPainter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QVariant picture = index.data(Qt::DecorationRole);
+        if (index.data(kPlacementRole).toInt() != CGridCtrl::PICTURE_CENTERED ||
+            !picture.canConvert<QPixmap>()) {
+            QStyledItemDelegate::paint(pPainter, option, index);
+            return;
+        }
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.icon = QIcon();
+        background.features &= ~QStyleOptionViewItem::HasDecoration;
+        background.text.clear();
+        const QWidget* pWidget = option.widget;
+        QStyle* pStyle = pWidget ? pWidget->style() : QApplication::style();
+        pStyle->drawControl(QStyle::CE_ItemViewItem, &background, pPainter, pWidget);
+
+        const QPixmap pixmap = picture.value<QPixmap>();
+        QRect target(QPoint(0, 0), pixmap.size());
+        target.moveCenter(option.rect.center());
+        pPainter->drawPixmap(target, pixmap);
+    }
+};
+
+int ButtonCode(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int ShiftCode(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+int EffectCode(Qt::DropAction action)
+{
+    switch (action) {
+    case Qt::CopyAction:
+        return CGridCtrl::DROPEFFECT_COPY;
+    case Qt::MoveAction:
+        return CGridCtrl::DROPEFFECT_MOVE;
+    default:
+        return CGridCtrl::DROPEFFECT_NONE;
+    }
+}
+} // namespace
+
+CGridCtrl::CGridCtrl(QWidget* pParent) : QTableWidget(pParent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setCornerButtonEnabled(false);
+    setDragEnabled(false);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setWordWrap(false);
+    setItemDelegate(new CPictureCellDelegate(this));
+
+    // The titles and numbers are cells of the grid, not buttons: a press on
+    // them reaches the window's handlers and selects nothing by itself.
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setSectionsClickable(false);
+    verticalHeader()->setHighlightSections(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int nLogical, int, int nNewPixels) { OnSectionResized(nLogical, nNewPixels); });
+    connect(this, &QTableWidget::currentCellChanged, this,
+            [this](int, int, int, int) { emit OnGridCellChanged(); });
+
+    viewport()->installEventFilter(this);
+    horizontalHeader()->viewport()->installEventFilter(this);
+    verticalHeader()->viewport()->installEventFilter(this);
+    if (QAbstractButton* pCorner = findChild<QAbstractButton*>())
+        pCorner->installEventFilter(this);
+}
+
+int CGridCtrl::GetRowCount() const
+{
+    return rowCount() + HEADER_ROWS;
+}
+
+void CGridCtrl::SetRowCount(int nRows)
+{
+    setRowCount(qMax(0, nRows - HEADER_ROWS));
+}
+
+int CGridCtrl::GetColumnCount() const
+{
+    return columnCount() + HEADER_COLUMNS;
+}
+
+void CGridCtrl::SetColumnCount(int nColumns)
+{
+    const int nTableColumns = qMax(0, nColumns - HEADER_COLUMNS);
+    setColumnCount(nTableColumns);
+    const int nOld = m_aColumnTwips.size();
+    m_aColumnTwips.resize(nTableColumns + HEADER_COLUMNS);
+    for (int i = nOld; i < m_aColumnTwips.size(); ++i) {
+        m_aColumnTwips[i] = horizontalHeader()->defaultSectionSize() * TWIPS_PER_PIXEL;
+        ApplyColumnWidth(i);
+    }
+}
+
+int CGridCtrl::GetCurrentRow() const
+{
+    return currentRow() < 0 ? -1 : ToGrid(currentRow());
+}
+
+void CGridCtrl::SetCurrentRow(int nRow)
+{
+    const int nColumn = qMax(currentColumn(), 0);
+    setCurrentCell(ToTable(nRow), nColumn);
+}
+
+int CGridCtrl::GetCurrentColumn() const
+{
+    return currentColumn() < 0 ? -1 : ToGrid(currentColumn());
+}
+
+void CGridCtrl::SetDrawing(int bDrawing)
+{
+    setUpdatesEnabled(bDrawing != 0);
+    if (bDrawing)
+        viewport()->update();
+}
+
+QPoint CGridCtrl::CellAt(const QPoint& globalPos) const
+{
+    const QPoint none(-1, -1);
+    const QPoint inViewport = viewport()->mapFromGlobal(globalPos);
+    if (viewport()->rect().contains(inViewport)) {
+        const int nRow = rowAt(inViewport.y());
+        const int nColumn = columnAt(inViewport.x());
+        if (nRow < 0 || nColumn < 0)
+            return none;
+        return QPoint(ToGrid(nColumn), ToGrid(nRow));
+    }
+    QHeaderView* pTitles = horizontalHeader();
+    const QPoint inTitles = pTitles->viewport()->mapFromGlobal(globalPos);
+    if (pTitles->isVisible() && pTitles->viewport()->rect().contains(inTitles)) {
+        const int nColumn = pTitles->logicalIndexAt(inTitles.x());
+        return nColumn < 0 ? none : QPoint(ToGrid(nColumn), 0);
+    }
+    QHeaderView* pNumbers = verticalHeader();
+    const QPoint inNumbers = pNumbers->viewport()->mapFromGlobal(globalPos);
+    if (pNumbers->isVisible() && pNumbers->viewport()->rect().contains(inNumbers)) {
+        const int nRow = pNumbers->logicalIndexAt(inNumbers.y());
+        return nRow < 0 ? none : QPoint(0, ToGrid(nRow));
+    }
+    // The corner where the title row meets the number column.
+    const QPoint inGrid = mapFromGlobal(globalPos);
+    const QRect corner(frameWidth(), frameWidth(), pNumbers->isVisible() ? pNumbers->width() : 0,
+                       pTitles->isVisible() ? pTitles->height() : 0);
+    if (corner.contains(inGrid))
+        return QPoint(0, 0);
+    return none;
+}
+
+int CGridCtrl::GetPointerRow() const
+{
+    return CellAt(QCursor::pos()).y();
+}
+
+int CGridCtrl::GetPointerColumn() const
+{
+    return CellAt(QCursor::pos()).x();
+}
+
+int CGridCtrl::GetColumnWidth(int nColumn) const
+{
+    if (nColumn < 0 || nColumn >= m_aColumnTwips.size())
+        return 0;
+    return m_aColumnTwips[nColumn];
+}
+
+void CGridCtrl::SetColumnWidth(int nColumn, int nTwips)
+{
+    if (nColumn < 0 || nColumn >= m_aColumnTwips.size())
+        return;
+    m_aColumnTwips[nColumn] = qMax(0, nTwips);
+    ApplyColumnWidth(nColumn);
+}
+
+void CGridCtrl::ApplyColumnWidth(int nColumn)
+{
+    const int nPixels = m_aColumnTwips[nColumn] / TWIPS_PER_PIXEL;
+    if (nColumn == 0) {
+        verticalHeader()->setFixedWidth(nPixels);
+        verticalHeader()->setVisible(nPixels > 0);
+    } else {
+        horizontalHeader()->resizeSection(ToTable(nColumn), nPixels);
+    }
+}
+
+void CGridCtrl::OnSectionResized(int nLogical, int nNewPixels)
+{
+    // Keep the twips a caller set unless the user dragged the column to a
+    // different pixel width, so widths read back exactly as they were set.
+    const int nColumn = ToGrid(nLogical);
+    if (nColumn < m_aColumnTwips.size() && m_aColumnTwips[nColumn] / TWIPS_PER_PIXEL != nNewPixels)
+        m_aColumnTwips[nColumn] = nNewPixels * TWIPS_PER_PIXEL;
+}
+
+int CGridCtrl::GetRowHeight(int nRow) const
+{
+    if (nRow == 0)
+        return horizontalHeader()->height() * TWIPS_PER_PIXEL;
+    return rowHeight(ToTable(nRow)) * TWIPS_PER_PIXEL;
+}
+
+QString CGridCtrl::GetCellText(int nRow, int nColumn) const
+{
+    if (nRow < 0 || nColumn < 0 || nRow >= GetRowCount() || nColumn >= GetColumnCount())
+        return QString();
+    if (nRow == 0 && nColumn == 0)
+        return m_strCornerText;
+    const QTableWidgetItem* pItem = nRow == 0      ? horizontalHeaderItem(ToTable(nColumn))
+                                    : nColumn == 0 ? verticalHeaderItem(ToTable(nRow))
+                                                   : item(ToTable(nRow), ToTable(nColumn));
+    return pItem ? pItem->text() : QString();
+}
+
+void CGridCtrl::SetCellText(int nRow, int nColumn, const QString& strText)
+{
+    if (nRow == 0 && nColumn == 0) {
+        m_strCornerText = strText;
+        return;
+    }
+    if (QTableWidgetItem* pItem = EnsureItem(nRow, nColumn))
+        pItem->setText(strText);
+}
+
+QTableWidgetItem* CGridCtrl::EnsureItem(int nRow, int nColumn)
+{
+    if (nRow < 0 || nColumn < 0 || nRow >= GetRowCount() || nColumn >= GetColumnCount() ||
+        (nRow == 0 && nColumn == 0))
+        return nullptr;
+    if (nRow == 0) {
+        if (!horizontalHeaderItem(ToTable(nColumn)))
+            setHorizontalHeaderItem(ToTable(nColumn), new QTableWidgetItem);
+        return horizontalHeaderItem(ToTable(nColumn));
+    }
+    if (nColumn == 0) {
+        if (!verticalHeaderItem(ToTable(nRow)))
+            setVerticalHeaderItem(ToTable(nRow), new QTableWidgetItem);
+        return verticalHeaderItem(ToTable(nRow));
+    }
+    QTableWidgetItem* pItem = item(ToTable(nRow), ToTable(nColumn));
+    if (!pItem) {
+        pItem = new QTableWidgetItem;
+        pItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        setItem(ToTable(nRow), ToTable(nColumn), pItem);
+    }
+    return pItem;
+}
+
+bool CGridCtrl::IsRowOnScreen(int nRow) const
+{
+    if (nRow == 0)
+        return horizontalHeader()->isVisible();
+    const int nTop = rowViewportPosition(ToTable(nRow));
+    return nRow < GetRowCount() && nTop + rowHeight(ToTable(nRow)) > 0 &&
+           nTop < viewport()->height();
+}
+
+bool CGridCtrl::IsColumnOnScreen(int nColumn) const
+{
+    if (nColumn == 0)
+        return verticalHeader()->isVisible();
+    const int nLeft = columnViewportPosition(ToTable(nColumn));
+    return nColumn < GetColumnCount() && nLeft + columnWidth(ToTable(nColumn)) > 0 &&
+           nLeft < viewport()->width();
+}
+
+bool CGridCtrl::IsRowSelected(int nRow) const
+{
+    int nRow1, nColumn1, nRow2, nColumn2;
+    GetSelectionBounds(nRow1, nColumn1, nRow2, nColumn2);
+    return nRow1 >= 0 && nRow >= nRow1 && nRow <= nRow2;
+}
+
+bool CGridCtrl::IsRowHidden(int nRow) const
+{
+    return nRow == 0 ? horizontalHeader()->isHidden() : isRowHidden(ToTable(nRow));
+}
+
+bool CGridCtrl::IsColumnHidden(int nColumn) const
+{
+    return nColumn == 0 ? verticalHeader()->isHidden() : isColumnHidden(ToTable(nColumn));
+}
+
+void CGridCtrl::SelectCells(int nRow1, int nColumn1, int nRow2, int nColumn2)
+{
+    if (rowCount() == 0 || columnCount() == 0)
+        return;
+    const auto clampRow = [this](int n) { return qBound(0, ToTable(n), rowCount() - 1); };
+    const auto clampColumn = [this](int n) { return qBound(0, ToTable(n), columnCount() - 1); };
+    const int nTop = clampRow(nRow1);
+    const int nLeft = clampColumn(nColumn1);
+    // The current cell moves first: moving it would otherwise replace the
+    // new selection with the current cell alone.
+    setCurrentCell(nTop, nLeft, QItemSelectionModel::NoUpdate);
+    clearSelection();
+    setRangeSelected(
+        QTableWidgetSelectionRange(qMin(nTop, clampRow(nRow2)), qMin(nLeft, clampColumn(nColumn2)),
+                                   qMax(nTop, clampRow(nRow2)), qMax(nLeft, clampColumn(nColumn2))),
+        true);
+}
+
+void CGridCtrl::GetSelectionBounds(int& nRow1, int& nColumn1, int& nRow2, int& nColumn2) const
+{
+    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    if (ranges.isEmpty()) {
+        nRow1 = nRow2 = GetCurrentRow();
+        nColumn1 = nColumn2 = GetCurrentColumn();
+        return;
+    }
+    // Contiguous selection keeps one rectangle; span them all just in case.
+    QTableWidgetSelectionRange bounds = ranges.first();
+    int nTop = bounds.topRow(), nLeft = bounds.leftColumn();
+    int nBottom = bounds.bottomRow(), nRight = bounds.rightColumn();
+    for (const QTableWidgetSelectionRange& range : ranges) {
+        nTop = qMin(nTop, range.topRow());
+        nLeft = qMin(nLeft, range.leftColumn());
+        nBottom = qMax(nBottom, range.bottomRow());
+        nRight = qMax(nRight, range.rightColumn());
+    }
+    nRow1 = ToGrid(nTop);
+    nColumn1 = ToGrid(nLeft);
+    nRow2 = ToGrid(nBottom);
+    nColumn2 = ToGrid(nRight);
+}
+
+int CGridCtrl::GetSelectedRowCount() const
+{
+    int nRow1, nColumn1, nRow2, nColumn2;
+    GetSelectionBounds(nRow1, nColumn1, nRow2, nColumn2);
+    return nRow1 < 0 ? 0 : nRow2 - nRow1 + 1;
+}
+
+int CGridCtrl::GetSelectedRow(int nIndex) const
+{
+    int nRow1, nColumn1, nRow2, nColumn2;
+    GetSelectionBounds(nRow1, nColumn1, nRow2, nColumn2);
+    if (nRow1 < 0 || nIndex < 0 || nIndex > nRow2 - nRow1)
+        return -1;
+    return nRow1 + nIndex;
+}
+
+void CGridCtrl::SetCellAttribute(int nAttribute, int nRow1, int nColumn1, int nRow2, int nColumn2,
+                                 const QVariant& value)
+{
+    for (int nRow = qMax(nRow1, HEADER_ROWS); nRow <= nRow2; ++nRow) {
+        for (int nColumn = qMax(nColumn1, HEADER_COLUMNS); nColumn <= nColumn2; ++nColumn) {
+            QTableWidgetItem* pItem = EnsureItem(nRow, nColumn);
+            if (!pItem)
+                continue;
+            if (nAttribute == ATTR_PICTURE)
+                pItem->setData(Qt::DecorationRole, value);
+            else if (nAttribute == ATTR_PICTURE_PLACEMENT)
+                pItem->setData(kPlacementRole, value);
+        }
+    }
+}
+
+void CGridCtrl::BeginDrag()
+{
+    m_bDragPending = true;
+    m_dragOrigin = QCursor::pos();
+}
+
+void CGridCtrl::StartDrag()
+{
+    m_bDragPending = false;
+    QStringList rows;
+    for (int i = 0; i < GetSelectedRowCount(); ++i)
+        rows.append(QString::number(GetSelectedRow(i)));
+    auto* pData = new QMimeData;
+    pData->setData(kRowsMimeType, rows.join(QLatin1Char(',')).toLatin1());
+    emit OnGridDragStart(pData, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+
+    auto* pDrag = new QDrag(this);
+    pDrag->setMimeData(pData);
+    const Qt::DropAction action = pDrag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    emit OnGridDragEnd(EffectCode(action));
+}
+
+bool CGridCtrl::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    switch (pEvent->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+        const QPoint pos = mapFromGlobal(pMouse->globalPosition().toPoint());
+        emit OnGridMouseDown(ButtonCode(pMouse->button()), ShiftCode(pMouse->modifiers()), pos.x(),
+                             pos.y());
+        break;
+    }
+    case QEvent::MouseMove:
+        if (m_bDragPending && pWatched == viewport()) {
+            auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+            if (!(pMouse->buttons() & Qt::LeftButton)) {
+                m_bDragPending = false;
+                break;
+            }
+            if ((pMouse->globalPosition().toPoint() - m_dragOrigin).manhattanLength() >=
+                QApplication::startDragDistance())
+                StartDrag();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        m_bDragPending = false;
+        break;
+    default:
+        break;
+    }
+    return QTableWidget::eventFilter(pWatched, pEvent);
+}
+
+void CGridCtrl::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+    if (pEvent->mimeData()->hasFormat(kRowsMimeType))
+        pEvent->acceptProposedAction();
+    else
+        pEvent->ignore();
+}
+
+void CGridCtrl::dragMoveEvent(QDragMoveEvent* pEvent)
+{
+    if (pEvent->mimeData()->hasFormat(kRowsMimeType))
+        pEvent->acceptProposedAction();
+    else
+        pEvent->ignore();
+}
+
+void CGridCtrl::dropEvent(QDropEvent* pEvent)
+{
+    if (!pEvent->mimeData()->hasFormat(kRowsMimeType)) {
+        pEvent->ignore();
+        return;
+    }
+    const QPoint pos = mapFromGlobal(viewport()->mapToGlobal(pEvent->position().toPoint()));
+    emit OnGridDrop(pEvent->mimeData(), EffectCode(pEvent->dropAction()),
+                    ButtonCode(Qt::LeftButton), ShiftCode(pEvent->modifiers()), pos.x(), pos.y());
+    pEvent->acceptProposedAction();
+}

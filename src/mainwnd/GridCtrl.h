@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QPoint>
+#include <QTableWidget>
+#include <QVariant>
+#include <QVector>
+
+class QMimeData;
+
+// The phrase grid: a table with one fixed title row at the top and one fixed
+// number column at the left. Rows and columns are counted with those two
+// included (row 0 is the title row, column 0 the number column); widths and
+// heights are in twips, 15 to a pixel. The title row is the table's
+// horizontal header and the number column its vertical header, so both stay
+// in place while the cells scroll.
+//
+// The selection is always one rectangle. Cells are never edited in place.
+// Every signal is emitted synchronously, inside the call or the input that
+// causes it.
+class CGridCtrl : public QTableWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int TWIPS_PER_PIXEL = 15;
+    static constexpr int HEADER_ROWS = 1;
+    static constexpr int HEADER_COLUMNS = 1;
+    // Attributes of SetCellAttribute.
+    enum CellAttribute
+    {
+        ATTR_PICTURE = 3,           // value: a QPixmap
+        ATTR_PICTURE_PLACEMENT = 4, // value: PICTURE_CENTERED
+    };
+    enum
+    {
+        PICTURE_CENTERED = 4,
+    };
+    // Drop effects of the drag events.
+    enum DropEffect
+    {
+        DROPEFFECT_NONE = 0,
+        DROPEFFECT_COPY = 1,
+        DROPEFFECT_MOVE = 2,
+    };
+    // The type of the drag data: the dragged rows' numbers as text.
+    static const char* const kRowsMimeType;
+
+    explicit CGridCtrl(QWidget* pParent = nullptr);
+
+    int GetRowCount() const;
+    void SetRowCount(int nRows);
+    int GetColumnCount() const;
+    void SetColumnCount(int nColumns);
+    int GetHeaderRowCount() const { return HEADER_ROWS; }
+    int GetHeaderColumnCount() const { return HEADER_COLUMNS; }
+
+    int GetCurrentRow() const;
+    void SetCurrentRow(int nRow);
+    int GetCurrentColumn() const;
+
+    // 0 suspends repainting, 1 resumes it and repaints once.
+    void SetDrawing(int bDrawing);
+
+    // The cell under the mouse pointer; -1 when the pointer is on none.
+    int GetPointerRow() const;
+    int GetPointerColumn() const;
+
+    int GetColumnWidth(int nColumn) const;
+    void SetColumnWidth(int nColumn, int nTwips);
+    int GetRowHeight(int nRow) const;
+
+    QString GetCellText(int nRow, int nColumn) const;
+    void SetCellText(int nRow, int nColumn, const QString& strText);
+
+    bool IsRowOnScreen(int nRow) const;
+    bool IsColumnOnScreen(int nColumn) const;
+    bool IsRowSelected(int nRow) const;
+    bool IsRowHidden(int nRow) const;
+    bool IsColumnHidden(int nColumn) const;
+
+    // The rectangle becomes the selection and (nRow1, nColumn1) the current
+    // cell. Title row and number column are selected through their data
+    // cells, so (1, 0) selects the first data cell of row 1.
+    void SelectCells(int nRow1, int nColumn1, int nRow2, int nColumn2);
+    void GetSelectionBounds(int& nRow1, int& nColumn1, int& nRow2, int& nColumn2) const;
+    int GetSelectedRowCount() const;
+    int GetSelectedRow(int nIndex) const;
+
+    // Sets an attribute of every cell of the rectangle.
+    void SetCellAttribute(int nAttribute, int nRow1, int nColumn1, int nRow2, int nColumn2,
+                          const QVariant& value);
+
+    // Called on a button press: the selected rows are dragged once the
+    // pointer moves far enough with the button held; a release first ends
+    // the wait.
+    void BeginDrag();
+    bool IsDragPending() const { return m_bDragPending; }
+
+signals:
+    // A mouse button went down on the grid, before the grid reacts to it.
+    void OnGridMouseDown(int nButton, int nShift, int nX, int nY);
+    // The current cell changed.
+    void OnGridCellChanged();
+    // A drag of the selected rows begins, ends, or something is dropped.
+    void OnGridDragStart(QMimeData* pData, int nAllowedEffects);
+    void OnGridDrop(const QMimeData* pData, int nEffect, int nButton, int nShift, int nX, int nY);
+    void OnGridDragEnd(int nEffect);
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dragMoveEvent(QDragMoveEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
+
+private:
+    // Table indices of grid rows and columns, and back.
+    static int ToTable(int nGridIndex) { return nGridIndex - 1; }
+    static int ToGrid(int nTableIndex) { return nTableIndex + 1; }
+    // The grid cell at a global position; (-1, -1) outside every cell.
+    QPoint CellAt(const QPoint& globalPos) const;
+    QTableWidgetItem* EnsureItem(int nRow, int nColumn);
+    void OnSectionResized(int nLogical, int nNewPixels);
+    void StartDrag();
+    void ApplyColumnWidth(int nColumn);
+
+    QVector<int> m_aColumnTwips;
+    QString m_strCornerText;
+    bool m_bDragPending = false;
+    QPoint m_dragOrigin;
+};
