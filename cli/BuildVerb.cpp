@@ -7,72 +7,94 @@
 
 namespace {
 
+const double kSamplesPerSecond = 8000.0;
+
+// One slot argument: "N=FILE" fills slot N, "N=" empties it, a plain FILE
+// fills the slot after the previous one.
 struct SlotFile
 {
     int nSlot;
-    QString strPath;
+    QString strPath; // empty to empty the slot
 };
 
-QString TakeOutput(QStringList& args)
+QList<SlotFile> SlotFiles(const QStringList& operands)
 {
-    const int nAt = args.indexOf(QStringLiteral("-o"));
-    if (nAt < 0 || nAt + 1 >= args.size())
-        throw CliUsageError{QLatin1String("expected -o OUT.D857")};
-    const QString strOut = args[nAt + 1];
-    args.remove(nAt, 2);
-    CheckCurrentKindOutput(strOut);
-    return strOut;
-}
-
-// "N=FILE" fills slot N; a plain FILE fills the slot after the previous one.
-QList<SlotFile> TakeSlotFiles(const QStringList& args)
-{
-    static const QRegularExpression slotPattern(QStringLiteral("^(\\d+)=(.+)$"));
+    static const QRegularExpression slotPattern(QStringLiteral("^(\\d+)=(.*)$"));
     QList<SlotFile> files;
     QList<int> used;
     int nNext = 0;
-    for (const QString& strArg : args) {
-        if (strArg.startsWith(QLatin1String("-")))
-            throw CliUsageError{QLatin1String("unknown option ") + strArg};
+    for (const QString& strArg : operands) {
         SlotFile file{nNext, strArg};
         const QRegularExpressionMatch match = slotPattern.match(strArg);
         if (match.hasMatch()) {
-            file.nSlot = match.captured(1).toInt();
+            file.nSlot = ParseSlotNumber(match.captured(1), strArg);
             file.strPath = match.captured(2);
+        } else if (nNext >= CDData::PHRASE_COUNT) {
+            throw CliUsageError{QLatin1String("no slot is left after 46 for ") + strArg};
         }
-        if (file.nSlot < 0 || file.nSlot >= CDData::PHRASE_COUNT)
-            throw CliUsageError{
-                QStringLiteral("slot %1 does not exist (0 to 46): %2").arg(file.nSlot).arg(strArg)};
         if (used.contains(file.nSlot))
             throw CliUsageError{QStringLiteral("slot %1 is given twice").arg(file.nSlot)};
         used.append(file.nSlot);
         nNext = file.nSlot + 1;
         files.append(file);
     }
-    if (files.isEmpty())
-        throw CliUsageError{QLatin1String("expected at least one .wav file")};
     return files;
+}
+
+QString Seconds(qsizetype nSamples)
+{
+    return QString::number(nSamples / kSamplesPerSecond, 'f', 2);
 }
 
 } // namespace
 
-int RunBuild(const QStringList& arguments)
+int RunBuild(const CCliArguments& args)
 {
-    QStringList args = arguments;
-    const OptimizeSettings settings = TakeChainOptions(args);
-    const QString strOut = TakeOutput(args);
-    const QList<SlotFile> files = TakeSlotFiles(args);
+    const OptimizeSettings settings = ChainSettings(args);
+    const QString strOut = args.Value(QStringLiteral("-o"));
+    if (strOut.isEmpty())
+        throw CliUsageError{QLatin1String("expected -o OUT.D857")};
+    CheckCurrentKindOutput(strOut);
+    const QString strBase = args.Value(QStringLiteral("--from"));
+    const QList<SlotFile> files = SlotFiles(args.Operands());
+    if (files.isEmpty() && strBase.isEmpty())
+        throw CliUsageError{QLatin1String("expected at least one .wav file")};
+    const QString strTargetFault = CheckOutputTarget(strOut);
+    if (!strTargetFault.isEmpty())
+        return CliFail(strTargetFault);
 
     CD857Data set;
+    if (!strBase.isEmpty()) {
+        if (const int nExit = ReadDataSetFile(set, strBase))
+            return nExit;
+    }
+    const EmptiedSound emptied =
+        args.Has(QStringLiteral("--allow-empty")) ? EmptiedSound::Allowed : EmptiedSound::Refused;
+    QStringList report;
     for (const SlotFile& file : files) {
         CPhrase& phrase = *set.GetPhrase(file.nSlot);
+        if (file.strPath.isEmpty()) {
+            phrase.Reset(0);
+            report.append(QStringLiteral("%1  emptied").arg(file.nSlot, 2));
+            continue;
+        }
         if (const int nExit = LoadWaveInput(phrase, file.strPath))
             return nExit;
-        phrase.SetOptimizer(CreateOptimizerChain(settings));
-        phrase.Reoptimize();
+        const QString strWhat = QStringLiteral("slot %1 (%2)").arg(file.nSlot).arg(file.strPath);
+        if (const int nExit = RunChain(phrase, settings, strWhat, emptied))
+            return nExit;
+        report.append(QStringLiteral("%1  %2  %3 s -> %4 s  %5 bytes")
+                          .arg(file.nSlot, 2)
+                          .arg(file.strPath, Seconds(phrase.GetRawSound().size()),
+                               Seconds(phrase.GetSound().size()))
+                          .arg(phrase.GetSoundImageSize()));
     }
-    QString strPath = strOut;
-    if (!set.SaveToFile(strPath, 0))
-        return CliFail(QLatin1String("Cannot write ") + strOut);
-    return EXIT_DONE;
+    // The sizes are shown before the save, so a set over the capacity shows
+    // where its bytes went.
+    report.append(QStringLiteral("Data size: %1 of %2 bytes")
+                      .arg(set.GetDataSize())
+                      .arg(set.GetMaxDataSize()));
+    for (const QString& strLine : report)
+        PrintLine(strLine);
+    return SaveDataSetFile(set, strOut);
 }

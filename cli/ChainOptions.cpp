@@ -1,26 +1,26 @@
 #include "CliVerbs.h"
 
-#include <cstdio>
+#include "audio/Phrase.h"
 
 namespace {
 
 const int kThresholds[] = {5, 10, 15, 20, 25, 30};
+const double kSamplesPerSecond = 8000.0;
 
-int TakeNumber(QStringList& args, int nIndex, const QString& strOption)
+int Number(const CCliArguments& args, const QString& strOption, int nDefault)
 {
-    if (nIndex + 1 >= args.size())
-        throw CliUsageError{strOption + QLatin1String(" needs a value")};
+    if (!args.Has(strOption))
+        return nDefault;
     bool bOk = false;
-    const int nValue = args[nIndex + 1].toInt(&bOk);
+    const int nValue = args.Value(strOption).toInt(&bOk);
     if (!bOk)
         throw CliUsageError{strOption + QLatin1String(" takes a whole number")};
-    args.remove(nIndex, 2);
     return nValue;
 }
 
-int TakeThreshold(QStringList& args, int nIndex, const QString& strOption)
+int Threshold(const CCliArguments& args, const QString& strOption, int nDefault)
 {
-    const int nValue = TakeNumber(args, nIndex, strOption);
+    const int nValue = Number(args, strOption, nDefault);
     for (int nAllowed : kThresholds) {
         if (nValue == nAllowed)
             return nValue;
@@ -28,9 +28,9 @@ int TakeThreshold(QStringList& args, int nIndex, const QString& strOption)
     throw CliUsageError{strOption + QLatin1String(" must be 5, 10, 15, 20, 25 or 30")};
 }
 
-int TakeReduction(QStringList& args, int nIndex, const QString& strOption)
+int Reduction(const CCliArguments& args, const QString& strOption, int nDefault)
 {
-    const int nValue = TakeNumber(args, nIndex, strOption);
+    const int nValue = Number(args, strOption, nDefault);
     if (nValue < 10 || nValue > 90)
         throw CliUsageError{strOption + QLatin1String(" must be from 10 to 90")};
     return nValue;
@@ -38,42 +38,61 @@ int TakeReduction(QStringList& args, int nIndex, const QString& strOption)
 
 } // namespace
 
-OptimizeSettings TakeChainOptions(QStringList& args)
+const CliOptionSpec& ChainOptionSpec()
 {
-    OptimizeSettings settings;
-    int i = 0;
-    while (i < args.size()) {
-        const QString strArg = args[i];
-        if (strArg == QLatin1String("--level")) {
-            settings.bSoundLevel = true;
-            args.removeAt(i);
-        } else if (strArg == QLatin1String("--trim-top")) {
-            settings.bTopCut = true;
-            args.removeAt(i);
-        } else if (strArg == QLatin1String("--trim-end")) {
-            settings.bEndCut = true;
-            args.removeAt(i);
-        } else if (strArg == QLatin1String("--top-threshold")) {
-            settings.nTopThreshold = TakeThreshold(args, i, strArg);
-        } else if (strArg == QLatin1String("--end-threshold")) {
-            settings.nEndThreshold = TakeThreshold(args, i, strArg);
-        } else if (strArg == QLatin1String("--top-reduction")) {
-            settings.nTopPercent = TakeReduction(args, i, strArg);
-        } else if (strArg == QLatin1String("--end-reduction")) {
-            settings.nEndPercent = TakeReduction(args, i, strArg);
-        } else {
-            ++i;
+    static const CliOptionSpec spec{
+        {QStringLiteral("--level"), QStringLiteral("--trim-top"), QStringLiteral("--trim-end")},
+        {QStringLiteral("--top-threshold"), QStringLiteral("--top-reduction"),
+         QStringLiteral("--end-threshold"), QStringLiteral("--end-reduction")}};
+    return spec;
+}
+
+bool HasChainOptions(const CCliArguments& args)
+{
+    const CliOptionSpec& spec = ChainOptionSpec();
+    for (const QStringList* pNames : {&spec.flags, &spec.valued}) {
+        for (const QString& strName : *pNames) {
+            if (args.Has(strName))
+                return true;
         }
     }
+    return false;
+}
+
+OptimizeSettings ChainSettings(const CCliArguments& args)
+{
+    OptimizeSettings settings;
+    settings.bSoundLevel = args.Has(QStringLiteral("--level"));
+    settings.bTopCut = args.Has(QStringLiteral("--trim-top"));
+    settings.bEndCut = args.Has(QStringLiteral("--trim-end"));
+    settings.nTopThreshold =
+        Threshold(args, QStringLiteral("--top-threshold"), settings.nTopThreshold);
+    settings.nEndThreshold =
+        Threshold(args, QStringLiteral("--end-threshold"), settings.nEndThreshold);
+    settings.nTopPercent = Reduction(args, QStringLiteral("--top-reduction"), settings.nTopPercent);
+    settings.nEndPercent = Reduction(args, QStringLiteral("--end-reduction"), settings.nEndPercent);
     return settings;
 }
 
-OptimizeSettings TakeOnlyChainOptions(QStringList& args)
+int RunChain(CPhrase& phrase, const OptimizeSettings& settings, const QString& strWhat,
+             EmptiedSound emptied)
 {
-    const OptimizeSettings settings = TakeChainOptions(args);
-    for (const QString& strArg : args) {
-        if (strArg.startsWith(QLatin1String("--")))
-            throw CliUsageError{QLatin1String("unknown option ") + strArg};
-    }
-    return settings;
+    phrase.SetOptimizer(CreateOptimizerChain(settings));
+    phrase.Reoptimize();
+    if (phrase.GetRawSound().isEmpty() || !phrase.GetSound().isEmpty() ||
+        emptied == EmptiedSound::Allowed)
+        return EXIT_DONE;
+    // A radio would announce nothing for this phrase, so it is not passed on
+    // unless asked for.
+    QString strLine =
+        QStringLiteral("%1: the trims leave nothing of its %2 seconds of sound; to keep it, "
+                       "lower the reduction level (--top-reduction, --end-reduction) or the "
+                       "threshold (--top-threshold, --end-threshold)")
+            .arg(strWhat)
+            .arg(phrase.GetRawSound().size() / kSamplesPerSecond, 0, 'f', 2);
+    if (!settings.bSoundLevel)
+        strLine += QLatin1String(", or add --level");
+    if (emptied == EmptiedSound::Refused)
+        strLine += QLatin1String("; --allow-empty stores it empty");
+    return CliFail(strLine);
 }

@@ -1,63 +1,107 @@
 #pragma once
 
-#include <QStringList>
+#include "CliArguments.h"
+#include "OutputFiles.h"
+#include "WaveDiagnosis.h"
 
 #include "optimize/Optimizer.h"
+
+#include <QStringList>
+
+class CD857Data;
+class CPhrase;
 
 // Exit codes of every verb.
 enum CliExit : int
 {
     EXIT_DONE = 0,
     EXIT_FAILED = 1,    // refused input or failed write; one line on stderr
-    EXIT_BAD_USAGE = 2, // the usage text on stderr
+    EXIT_BAD_USAGE = 2, // the reason and the usage text on stderr
 };
 
-// A verb gets the arguments after its name.
+// A verb gets its command line parsed by its options.
 struct CliVerb
 {
     const char* pszName;
     const char* pszUsage; // shown after "vocata-cli "
     const char* pszSummary;
-    int (*pRun)(const QStringList& args);
+    const char* pszOptionsHelp; // the verb's own options, for its help; may be empty
+    bool bChainOptions;         // takes the chain options as well
+    CliOptionSpec options;
+    int (*pRun)(const CCliArguments& args);
 };
 
-// Thrown by argument parsing; main prints the verb's usage and exits 2.
+// Thrown by argument checks; main prints the reason and the verb's usage and
+// exits 2.
 struct CliUsageError
 {
     QString strReason;
 };
 
-// Takes the chain options (--level, --trim-top, --trim-end, --top-threshold N,
-// --top-reduction P, --end-threshold N, --end-reduction P) out of args.
-OptimizeSettings TakeChainOptions(QStringList& args);
+// Output. -q leaves only errors and warnings.
+void SetQuiet(bool bQuiet);
+bool IsQuiet();
+// A line on stdout unless quiet.
+void PrintLine(const QString& strLine);
+// "warning: " and the line on stderr; the verb goes on.
+void PrintWarning(const QString& strLine);
+// Progress is shown only to a person watching a terminal.
+bool ShowsProgress();
+// Prints one line on stderr and returns EXIT_FAILED.
+int CliFail(const QString& strLine);
+// The last message the program itself reported while the verb ran, on one
+// line; empty when there was none. Taking it clears it.
+QString TakeProgramMessage();
+// CliFail with the program's own message when it reported one, else strFallback.
+int CliFailAsProgram(const QString& strFallback);
 
-// TakeChainOptions for verbs that take no other option: one left is bad usage.
-OptimizeSettings TakeOnlyChainOptions(QStringList& args);
+// The chain options: --level, --trim-top, --trim-end, --top-threshold N,
+// --top-reduction P, --end-threshold N, --end-reduction P.
+const CliOptionSpec& ChainOptionSpec();
+bool HasChainOptions(const CCliArguments& args);
+// The settings of the chain options given; bad values are bad usage.
+OptimizeSettings ChainSettings(const CCliArguments& args);
 
-// Prints one line on stderr and returns EXIT_FAILED: the message the program
-// itself reported while the verb ran, when there was one, else strMessage.
-int CliFail(const QString& strMessage);
+// What RunChain does with a sound that had samples and has none after the trims.
+enum class EmptiedSound
+{
+    Allowed,
+    Refused,       // --allow-empty would keep it
+    NothingToPlay, // there is no way to keep it
+};
+// Sets the chain of settings on phrase and re-optimises it. strWhat names the
+// sound in the refusal. EXIT_DONE, or EXIT_FAILED with its line printed.
+int RunChain(CPhrase& phrase, const OptimizeSettings& settings, const QString& strWhat,
+             EmptiedSound emptied);
 
-int RunOptimize(const QStringList& args);
-int RunInfo(const QStringList& args);
-int RunExtract(const QStringList& args);
-int RunBuild(const QStringList& args);
-int RunConvert(const QStringList& args);
-int RunPlay(const QStringList& args);
-int RunRecord(const QStringList& args);
+// .wav input. Loads strPath into phrase as the program imports a file (its
+// full path becomes the text), or standard input for "-"; EXIT_DONE, or
+// EXIT_FAILED with the reason printed.
+int LoadWaveInput(CPhrase& phrase, const QString& strPath);
 
-// Data files for the data-set verbs.
-class CD857Data;
-// "D857" or "D604" by the file's extension; empty for anything else.
+// Data files. "D857" or "D604" by the file's extension; empty for anything else.
 QString GetDataFileKind(const QString& strPath);
-// Takes the next argument as a file name; an option there is bad usage.
-QString TakeDataFileArgument(QStringList& args);
 // Bad usage unless strPath ends in ".D857", so the file written opens again.
 void CheckCurrentKindOutput(const QString& strPath);
+// The slot number strSlot (of argument strArg); anything but 0 to 46 is bad usage.
+int ParseSlotNumber(const QString& strSlot, const QString& strArg);
+// What reading a damaged file (one whose slots could not all be read whole) does.
+enum class DamagedInput
+{
+    Warned,  // a warning on stderr, and the verb goes on
+    Refused, // EXIT_FAILED
+};
 // Reads strPath into set as Open does; EXIT_DONE, or EXIT_FAILED with its line printed.
-int ReadDataSetFile(CD857Data& set, const QString& strPath);
+int ReadDataSetFile(CD857Data& set, const QString& strPath,
+                    DamagedInput damaged = DamagedInput::Warned);
+// Saves set as strPath with the program's checks; EXIT_DONE, or EXIT_FAILED
+// with its line printed.
+int SaveDataSetFile(CD857Data& set, const QString& strPath);
 
-// Loads a .wav file into phrase as the program imports one (its full path
-// becomes the text); EXIT_DONE, or EXIT_FAILED with its line printed.
-class CPhrase;
-int LoadWaveInput(CPhrase& phrase, const QString& strPath);
+int RunOptimize(const CCliArguments& args);
+int RunInfo(const CCliArguments& args);
+int RunExtract(const CCliArguments& args);
+int RunBuild(const CCliArguments& args);
+int RunConvert(const CCliArguments& args);
+int RunPlay(const CCliArguments& args);
+int RunRecord(const CCliArguments& args);

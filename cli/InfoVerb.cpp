@@ -98,18 +98,19 @@ void PrintText(const CD857Data& set, const QString& strPath)
 
 } // namespace
 
-int RunInfo(const QStringList& arguments)
+int RunInfo(const CCliArguments& args)
 {
-    QStringList args = arguments;
-    const bool bJson = args.removeAll(QStringLiteral("--json")) > 0;
-    const QString strPath = TakeDataFileArgument(args);
-    if (!args.isEmpty())
-        throw CliUsageError{QLatin1String("unexpected argument ") + args.first()};
+    const QStringList& files = args.Operands();
+    if (files.size() != 1)
+        throw CliUsageError{QLatin1String("expected one data file")};
+    const QString& strPath = files[0];
 
     CD857Data set;
     if (const int nExit = ReadDataSetFile(set, strPath))
         return nExit;
-    if (bJson)
+    if (IsQuiet())
+        return EXIT_DONE;
+    if (args.Has(QStringLiteral("--json")))
         PrintJson(set, strPath);
     else
         PrintText(set, strPath);

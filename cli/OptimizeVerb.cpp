@@ -2,19 +2,40 @@
 
 #include "audio/Phrase.h"
 
-int RunOptimize(const QStringList& arguments)
+int RunOptimize(const CCliArguments& args)
 {
-    QStringList args = arguments;
-    const OptimizeSettings settings = TakeOnlyChainOptions(args);
-    if (args.size() != 2)
+    const OptimizeSettings settings = ChainSettings(args);
+    const QStringList& files = args.Operands();
+    if (files.size() != 2)
         throw CliUsageError{QLatin1String("expected IN.wav and OUT.wav")};
+    const QString& strIn = files[0];
+    const QString& strOut = files[1];
+    const bool bToStandardOutput = strOut == QLatin1String("-");
+    if (!bToStandardOutput) {
+        const QString strTargetFault = CheckOutputTarget(strOut);
+        if (!strTargetFault.isEmpty())
+            return CliFail(strTargetFault);
+    }
 
     CPhrase phrase;
-    if (const int nExit = LoadWaveInput(phrase, args[0]))
+    if (const int nExit = LoadWaveInput(phrase, strIn))
         return nExit;
-    phrase.SetOptimizer(CreateOptimizerChain(settings));
-    phrase.Reoptimize();
-    if (!phrase.SaveWaveFile(args[1]))
-        return CliFail(QLatin1String("Cannot write ") + args[1]);
+    const EmptiedSound emptied =
+        args.Has(QStringLiteral("--allow-empty")) ? EmptiedSound::Allowed : EmptiedSound::Refused;
+    const QString strWhat = strIn == QLatin1String("-") ? QStringLiteral("standard input") : strIn;
+    if (const int nExit = RunChain(phrase, settings, strWhat, emptied))
+        return nExit;
+
+    QByteArray image(phrase.GetSoundImageSize(), Qt::Uninitialized);
+    phrase.WriteWave(reinterpret_cast<quint8*>(image.data()), image.size());
+    QString strFault;
+    if (bToStandardOutput) {
+        if (!WriteStandardOutput(image, strFault))
+            return CliFail(strFault);
+        return EXIT_DONE;
+    }
+    COutputFiles output;
+    if (!output.Add(strOut, image) || !output.Commit())
+        return CliFail(output.Fault());
     return EXIT_DONE;
 }

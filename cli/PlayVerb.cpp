@@ -12,6 +12,8 @@
 
 namespace {
 
+const double kSamplesPerSecond = 8000.0;
+
 // Owner of the phrase being played: shows the progress and ends the event
 // loop when the playback has ended.
 class CPlayListener : public QObject
@@ -24,12 +26,18 @@ protected:
     {
         switch (static_cast<int>(pEvent->type())) {
         case WM_PHRASE_UPDATE:
-            std::printf("\rplaying %6.2f of %6.2f sec.", m_pPhrase->GetPlayPos() / 8000.0,
-                        m_pPhrase->GetSound().size() / 8000.0);
-            std::fflush(stdout);
+            if (ShowsProgress()) {
+                std::printf("\rplaying %6.2f of %6.2f sec.",
+                            m_pPhrase->GetPlayPos() / kSamplesPerSecond,
+                            m_pPhrase->GetSound().size() / kSamplesPerSecond);
+                std::fflush(stdout);
+            }
             return true;
         case WM_PHRASE_PLAY_END:
-            std::printf("\rplayed%-30s\n", "");
+            if (ShowsProgress())
+                std::printf("\r%-40s\r", "");
+            PrintLine(QStringLiteral("played %1 sec.")
+                          .arg(m_pPhrase->GetSound().size() / kSamplesPerSecond, 0, 'f', 2));
             QCoreApplication::exit(EXIT_DONE);
             return true;
         default:
@@ -41,50 +49,60 @@ private:
     const CPhrase* m_pPhrase = nullptr;
 };
 
-// Fills phrase from "FILE.wav" or "FILE.D857:N"; EXIT_DONE or a printed failure.
-int LoadPlayTarget(CPhrase& phrase, const QString& strTarget)
+// Fills phrase with what slot strSlot of the data file strPath holds: the
+// stored sound, as the radio would announce it.
+int LoadDataSlot(CPhrase& phrase, const QString& strPath, const QString& strSlot,
+                 const QString& strArg)
 {
-    static const QRegularExpression slotPattern(QStringLiteral("^(.+):(\\d+)$"));
+    const int nSlot = ParseSlotNumber(strSlot, strArg);
+    CD857Data set;
+    if (const int nExit = ReadDataSetFile(set, strPath))
+        return nExit;
+    phrase.CopyFrom(*set.GetPhrase(nSlot));
+    if (phrase.HasNoSound())
+        return CliFail(QStringLiteral("Slot %1 of %2 has no sound").arg(nSlot).arg(strPath));
+    return EXIT_DONE;
+}
+
+// Fills phrase from "FILE.wav" (through the chain of the options, as the
+// program plays a phrase it has imported) or "FILE.D857:N".
+int LoadPlayTarget(CPhrase& phrase, const CCliArguments& args)
+{
+    const QString& strTarget = args.Operands().first();
+    static const QRegularExpression slotPattern(QStringLiteral("^(.+):([^:/]*)$"));
     const QRegularExpressionMatch match = slotPattern.match(strTarget);
     if (match.hasMatch() && !GetDataFileKind(match.captured(1)).isEmpty()) {
-        const int nSlot = match.captured(2).toInt();
-        if (nSlot >= CDData::PHRASE_COUNT)
-            throw CliUsageError{QStringLiteral("slot %1 does not exist (0 to 46)").arg(nSlot)};
-        CD857Data set;
-        if (const int nExit = ReadDataSetFile(set, match.captured(1)))
-            return nExit;
-        phrase.CopyFrom(*set.GetPhrase(nSlot));
-        if (phrase.HasNoSound())
-            return CliFail(QStringLiteral("Slot %1 has no sound").arg(nSlot));
-        return EXIT_DONE;
+        if (HasChainOptions(args))
+            throw CliUsageError{QLatin1String("the chain options are for a .wav file; a data-file "
+                                              "slot is played as stored")};
+        return LoadDataSlot(phrase, match.captured(1), match.captured(2), strTarget);
     }
-    return LoadWaveInput(phrase, strTarget);
+    if (!GetDataFileKind(strTarget).isEmpty())
+        throw CliUsageError{QLatin1String("not a data slot: give FILE.D857:N")};
+    const OptimizeSettings settings = ChainSettings(args);
+    if (const int nExit = LoadWaveInput(phrase, strTarget))
+        return nExit;
+    return RunChain(phrase, settings, strTarget, EmptiedSound::NothingToPlay);
 }
 
 } // namespace
 
-int RunPlay(const QStringList& arguments)
+int RunPlay(const CCliArguments& args)
 {
-    QStringList args = arguments;
-    const OptimizeSettings settings = TakeOnlyChainOptions(args);
-    if (args.size() != 1)
+    if (args.Operands().size() != 1)
         throw CliUsageError{QLatin1String("expected one FILE.wav or FILE.D857:N")};
 
     CPlayListener listener;
     CPhrase phrase(&listener);
     listener.Watch(&phrase);
-    if (const int nExit = LoadPlayTarget(phrase, args[0]))
+    if (const int nExit = LoadPlayTarget(phrase, args))
         return nExit;
-    // As the program plays a phrase: its own file when it still exists,
-    // through the chain of the options.
-    phrase.EnsureLoaded();
-    phrase.SetOptimizer(CreateOptimizerChain(settings));
-    phrase.Reoptimize();
 
     CQtSoundDeviceFactory factory;
     SetSoundDeviceFactory(&factory);
     const int nExit =
-        phrase.Play() ? QCoreApplication::exec() : CliFail(QLatin1String("Cannot play ") + args[0]);
+        phrase.Play() ? QCoreApplication::exec()
+                      : CliFailAsProgram(QLatin1String("Cannot play ") + args.Operands().first());
     phrase.ClosePlayDevice();
     SetSoundDeviceFactory(nullptr);
     return nExit;

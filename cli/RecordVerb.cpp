@@ -2,15 +2,18 @@
 
 #include "audio/Phrase.h"
 #include "audio/QtSoundDevice.h"
+#include "data/D857Data.h"
 #include "share/WindowMessages.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 const double kMaxSeconds = 10.0;
+const double kSamplesPerSecond = 8000.0;
 
 // Owner of the phrase being recorded: shows the progress, stops the take once
 // it is long enough and saves it when the device has closed, as the
@@ -31,18 +34,17 @@ protected:
         switch (static_cast<int>(pEvent->type())) {
         case WM_PHRASE_UPDATE:
             if (m_pPhrase->IsRecording()) {
-                std::printf("\rrecording %6.2f sec.", m_pPhrase->GetRecPos() / 8000.0);
-                std::fflush(stdout);
+                if (ShowsProgress()) {
+                    std::printf("\rrecording %6.2f sec.",
+                                m_pPhrase->GetRecPos() / kSamplesPerSecond);
+                    std::fflush(stdout);
+                }
                 if (m_pPhrase->GetRecPos() >= m_nTargetBytes)
                     m_pPhrase->StopRecord();
             }
             return true;
         case WM_PHRASE_RECORD_END:
-            m_pPhrase->Reoptimize();
-            std::printf("\rrecorded %6.2f sec.\n", m_pPhrase->GetSound().size() / 8000.0);
-            QCoreApplication::exit(m_pPhrase->SaveWaveFile(m_strOutput)
-                                       ? EXIT_DONE
-                                       : CliFail(QLatin1String("Cannot write ") + m_strOutput));
+            QCoreApplication::exit(SaveTake());
             return true;
         default:
             return QObject::event(pEvent);
@@ -50,6 +52,21 @@ protected:
     }
 
 private:
+    int SaveTake()
+    {
+        m_pPhrase->Reoptimize();
+        if (ShowsProgress())
+            std::printf("\r%-40s\r", "");
+        QByteArray image(m_pPhrase->GetSoundImageSize(), Qt::Uninitialized);
+        m_pPhrase->WriteWave(reinterpret_cast<quint8*>(image.data()), image.size());
+        COutputFiles output;
+        if (!output.Add(m_strOutput, image) || !output.Commit())
+            return CliFail(output.Fault());
+        PrintLine(QStringLiteral("recorded %1 sec.")
+                      .arg(m_pPhrase->GetSound().size() / kSamplesPerSecond, 0, 'f', 2));
+        return EXIT_DONE;
+    }
+
     CPhrase* m_pPhrase = nullptr;
     int m_nTargetBytes;
     QString m_strOutput;
@@ -57,17 +74,26 @@ private:
 
 } // namespace
 
-int RunRecord(const QStringList& args)
+int RunRecord(const CCliArguments& args)
 {
-    if (args.size() != 2 || args[0].startsWith(QLatin1String("--")) ||
-        args[1].startsWith(QLatin1String("--")))
+    const QStringList& operands = args.Operands();
+    if (operands.size() != 2)
         throw CliUsageError{QLatin1String("expected SECONDS and OUT.wav")};
     bool bOk = false;
-    const double dSeconds = args[0].toDouble(&bOk);
+    const double dSeconds = operands[0].toDouble(&bOk);
     if (!bOk || dSeconds <= 0 || dSeconds > kMaxSeconds)
         throw CliUsageError{QLatin1String("SECONDS must be more than 0 and at most 10")};
+    const QString& strOut = operands[1];
+    // A take that cannot be saved is not recorded at all.
+    const QString strTargetFault = CheckOutputTarget(strOut);
+    if (!strTargetFault.isEmpty())
+        return CliFail(strTargetFault);
 
-    CRecordListener listener(qRound(dSeconds * 8000), args[1]);
+    // The take stops at the longest sound a data file holds, so even ten
+    // seconds fit a slot.
+    const int nTargetBytes = std::min({qRound(dSeconds * kSamplesPerSecond),
+                                       int(CPhrase::MAX_RECORD), int(CD857Data::MAX_SOUND_LENGTH)});
+    CRecordListener listener(nTargetBytes, strOut);
     CPhrase phrase(&listener);
     listener.Watch(&phrase);
     // A phrase as the recording dialog keeps it: no chain, an empty sound.
@@ -75,8 +101,8 @@ int RunRecord(const QStringList& args)
 
     CQtSoundDeviceFactory factory;
     SetSoundDeviceFactory(&factory);
-    const int nExit =
-        phrase.StartRecord() ? QCoreApplication::exec() : CliFail(QLatin1String("Cannot record"));
+    const int nExit = phrase.StartRecord() ? QCoreApplication::exec()
+                                           : CliFailAsProgram(QLatin1String("Cannot record"));
     phrase.CloseRecordDevice();
     SetSoundDeviceFactory(nullptr);
     return nExit;

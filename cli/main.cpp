@@ -5,34 +5,77 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
 const CliVerb g_aVerbs[] = {
     {"optimize",
      "optimize [--level] [--trim-top] [--trim-end] [--top-threshold N] [--top-reduction P] "
-     "[--end-threshold N] [--end-reduction P] IN.wav OUT.wav",
-     "optimise a .wav file as a phrase would be before it is played and stored", RunOptimize},
-    {"info", "info [--json] FILE",
-     "list the phrases of a .D857 or .D604 data file and its size against the capacity", RunInfo},
-    {"extract", "extract FILE DIR",
-     "write each phrase of a data file with sound as DIR/phrase-NN.wav", RunExtract},
+     "[--end-threshold N] [--end-reduction P] [--allow-empty] IN.wav OUT.wav",
+     "optimise a .wav file as a phrase would be before it is played and stored",
+     "  --allow-empty   write the result even when the trims leave no sound\n"
+     "IN.wav or OUT.wav may be - for standard input or output.\n",
+     true,
+     {{QStringLiteral("--allow-empty")}, {}},
+     RunOptimize},
+    {"info",
+     "info [--json] FILE",
+     "list the phrases of a .D857 or .D604 data file and its size against the capacity",
+     "  --json          one JSON object with the file, its size and all 47 slots\n",
+     false,
+     {{QStringLiteral("--json")}, {}},
+     RunInfo},
+    {"extract",
+     "extract FILE DIR",
+     "write each phrase of a data file with sound as DIR/phrase-NN.wav",
+     "DIR is made when it does not exist; nothing is written when one file cannot be.\n",
+     false,
+     {},
+     RunExtract},
     {"build",
-     "build -o OUT.D857 [--level] [--trim-top] [--trim-end] [--top-threshold N] "
-     "[--top-reduction P] [--end-threshold N] [--end-reduction P] [N=]FILE.wav ...",
-     "fill slot N (or the next slot) from each .wav file, optimise it and save the set", RunBuild},
-    {"convert", "convert IN OUT.D857",
-     "open a .D857 or .D604 data file and save it as a .D857 file", RunConvert},
+     "build -o OUT.D857 [--from BASE.D857] [--level] [--trim-top] [--trim-end] "
+     "[--top-threshold N] [--top-reduction P] [--end-threshold N] [--end-reduction P] "
+     "[--allow-empty] [N=]FILE.wav|N= ...",
+     "fill slot N (or the next slot) from each .wav file, optimise it and save the set",
+     "  -o OUT.D857     the data file to write\n"
+     "  --from BASE     start from the slots of this data file instead of an empty set\n"
+     "  --allow-empty   store a sound the trims leave empty\n"
+     "N=FILE.wav fills slot N (0 to 46), FILE.wav the slot after the previous one,\n"
+     "N= empties slot N.\n",
+     true,
+     {{QStringLiteral("--allow-empty")}, {QStringLiteral("-o"), QStringLiteral("--from")}},
+     RunBuild},
+    {"convert",
+     "convert [--force] IN OUT.D857",
+     "open a .D857 or .D604 data file and save it as a .D857 file",
+     "  --force         convert a damaged file, keeping what could be read\n",
+     false,
+     {{QStringLiteral("--force")}, {}},
+     RunConvert},
     {"play",
      "play [--level] [--trim-top] [--trim-end] [--top-threshold N] [--top-reduction P] "
      "[--end-threshold N] [--end-reduction P] FILE.wav|FILE.D857:N",
      "play a .wav file, optimised as the program plays a phrase, or slot N of a data file",
+     "FILE.D857:N plays the sound slot N holds, as stored; the chain options are for\n"
+     "a .wav file.\n",
+     true,
+     {},
      RunPlay},
-    {"record", "record SECONDS OUT.wav",
+    {"record",
+     "record SECONDS OUT.wav",
      "record about SECONDS (at most 10) from the default input and save it as a .wav file",
+     "",
+     false,
+     {},
      RunRecord},
 };
+
+const char* const kCommonOptionsHelp =
+    "  -q, --quiet     print nothing but errors and warnings\n"
+    "  --              end the options; what follows is a file even if it starts with -\n";
 
 const char* const kChainHelp =
     "Chain options: --level normalises the level; --trim-top and --trim-end trim\n"
@@ -53,26 +96,133 @@ public:
 };
 
 CCliPrompt g_prompt;
+bool g_bQuiet = false;
+QtMessageHandler g_pQtMessageHandler = nullptr;
+
+// Qt Multimedia reports an unreachable sound server itself (on Qt 6.4 without
+// a category); the verb's own line already says so.
+void FilterQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& strText)
+{
+    if ((context.category && QByteArrayView(context.category).startsWith("qt.multimedia")) ||
+        strText.startsWith(QLatin1String("PulseAudioService:")))
+        return;
+    g_pQtMessageHandler(type, context, strText);
+}
+
+const CliVerb* FindVerb(const QString& strName)
+{
+    for (const CliVerb& verb : g_aVerbs) {
+        if (strName == QLatin1String(verb.pszName))
+            return &verb;
+    }
+    return nullptr;
+}
 
 void PrintHelp(FILE* pStream)
 {
-    std::fprintf(pStream, "Usage: vocata-cli VERB ...\n\nVerbs:\n");
+    std::fprintf(pStream, "Usage: vocata-cli VERB [OPTION]... ARGUMENT...\n"
+                          "       vocata-cli help VERB    (or VERB --help) for one verb\n"
+                          "       vocata-cli --version\n\nVerbs:\n");
     for (const CliVerb& verb : g_aVerbs)
         std::fprintf(pStream, "  %s\n      %s\n", verb.pszUsage, verb.pszSummary);
-    std::fprintf(pStream, "\n%s\nExit codes: 0 done, 1 failed, 2 bad usage.\n", kChainHelp);
+    std::fprintf(pStream,
+                 "\nOptions of every verb:\n%s\n%s\nExit codes: 0 done, 1 failed, 2 bad usage.\n",
+                 kCommonOptionsHelp, kChainHelp);
+}
+
+void PrintVerbHelp(const CliVerb& verb)
+{
+    std::printf("Usage: vocata-cli %s\n\n%s.\n\nOptions:\n%s%s", verb.pszUsage, verb.pszSummary,
+                verb.pszOptionsHelp, kCommonOptionsHelp);
+    if (verb.bChainOptions)
+        std::printf("\n%s", kChainHelp);
+}
+
+int RunVerb(const CliVerb& verb, const QStringList& args)
+{
+    CliOptionSpec spec = verb.options;
+    if (verb.bChainOptions) {
+        spec.flags += ChainOptionSpec().flags;
+        spec.valued += ChainOptionSpec().valued;
+    }
+    const CCliArguments parsed(args, spec);
+    if (parsed.Has(QStringLiteral("--help"))) {
+        PrintVerbHelp(verb);
+        return EXIT_DONE;
+    }
+    SetQuiet(parsed.Has(QStringLiteral("--quiet")));
+    try {
+        if (!parsed.Fault().isEmpty())
+            throw CliUsageError{parsed.Fault()};
+        return verb.pRun(parsed);
+    } catch (const CliUsageError& error) {
+        std::fprintf(stderr, "vocata-cli %s: %s\nUsage: vocata-cli %s\n", verb.pszName,
+                     qPrintable(error.strReason), verb.pszUsage);
+        return EXIT_BAD_USAGE;
+    }
+}
+
+int UnknownVerb(const QString& strVerb)
+{
+    std::fprintf(stderr, "vocata-cli: unknown verb '%s'\n\n", qPrintable(strVerb));
+    PrintHelp(stderr);
+    return EXIT_BAD_USAGE;
 }
 
 } // namespace
 
-int CliFail(const QString& strMessage)
+void SetQuiet(bool bQuiet)
 {
-    QString strLine = g_prompt.m_strLast.isEmpty() ? strMessage : g_prompt.m_strLast;
-    std::fprintf(stderr, "%s\n", qPrintable(strLine.replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    g_bQuiet = bQuiet;
+}
+
+bool IsQuiet()
+{
+    return g_bQuiet;
+}
+
+void PrintLine(const QString& strLine)
+{
+    if (!g_bQuiet)
+        std::printf("%s\n", qPrintable(strLine));
+}
+
+void PrintWarning(const QString& strLine)
+{
+    std::fprintf(stderr, "warning: %s\n", qPrintable(strLine));
+}
+
+bool ShowsProgress()
+{
+    return !g_bQuiet && isatty(STDOUT_FILENO);
+}
+
+int CliFail(const QString& strLine)
+{
+    std::fprintf(stderr, "%s\n",
+                 qPrintable(QString(strLine).replace(QLatin1Char('\n'), QLatin1Char(' '))));
     return EXIT_FAILED;
+}
+
+QString TakeProgramMessage()
+{
+    QString strText = g_prompt.m_strLast;
+    g_prompt.m_strLast.clear();
+    return strText.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+int CliFailAsProgram(const QString& strFallback)
+{
+    const QString strProgram = TakeProgramMessage();
+    return CliFail(strProgram.isEmpty() ? strFallback : strProgram);
 }
 
 int main(int argc, char* argv[])
 {
+    // Past a file-size limit a write fails and is reported like any other,
+    // instead of the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+    g_pQtMessageHandler = qInstallMessageHandler(FilterQtMessage);
     QCoreApplication app(argc, argv);
     SetUserPrompt(&g_prompt);
 
@@ -81,28 +231,23 @@ int main(int argc, char* argv[])
         PrintHelp(stderr);
         return EXIT_BAD_USAGE;
     }
-    const QString strVerb = args.takeFirst();
-    if (strVerb == QLatin1String("--help") || strVerb == QLatin1String("-h") ||
-        strVerb == QLatin1String("help")) {
-        PrintHelp(stdout);
+    const QString strFirst = args.takeFirst();
+    if (strFirst == QLatin1String("--version")) {
+        std::printf("vocata-cli %s\n", VOCATA_VERSION);
         return EXIT_DONE;
     }
-    for (const CliVerb& verb : g_aVerbs) {
-        if (strVerb != QLatin1String(verb.pszName))
-            continue;
-        if (args.contains(QLatin1String("--help"))) {
-            std::printf("Usage: vocata-cli %s\n\n%s", verb.pszUsage, kChainHelp);
+    if (strFirst == QLatin1String("--help") || strFirst == QLatin1String("-h") ||
+        strFirst == QLatin1String("help")) {
+        if (args.isEmpty()) {
+            PrintHelp(stdout);
             return EXIT_DONE;
         }
-        try {
-            return verb.pRun(args);
-        } catch (const CliUsageError& error) {
-            std::fprintf(stderr, "vocata-cli %s: %s\nUsage: vocata-cli %s\n", verb.pszName,
-                         qPrintable(error.strReason), verb.pszUsage);
-            return EXIT_BAD_USAGE;
-        }
+        const CliVerb* pVerb = FindVerb(args.first());
+        if (!pVerb || args.size() > 1)
+            return UnknownVerb(args.join(QLatin1Char(' ')));
+        PrintVerbHelp(*pVerb);
+        return EXIT_DONE;
     }
-    std::fprintf(stderr, "vocata-cli: unknown verb '%s'\n\n", qPrintable(strVerb));
-    PrintHelp(stderr);
-    return EXIT_BAD_USAGE;
+    const CliVerb* pVerb = FindVerb(strFirst);
+    return pVerb ? RunVerb(*pVerb, args) : UnknownVerb(strFirst);
 }

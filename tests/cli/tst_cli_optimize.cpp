@@ -12,6 +12,16 @@
 
 namespace {
 
+// A tone of the given swing around the mid level between two silences, each
+// a quarter of nLength.
+QByteArray Voice(int nLength, int nSwing)
+{
+    QByteArray samples(nLength, char(128));
+    for (int i = nLength / 4; i < nLength * 3 / 4; ++i)
+        samples[i] = static_cast<char>(i % 8 < 4 ? 128 - nSwing : 128 + nSwing);
+    return samples;
+}
+
 // What the program itself makes of a file with the chain of settings.
 QByteArray ProgramResult(const QString& strPath, const OptimizeSettings& settings)
 {
@@ -36,11 +46,20 @@ private slots:
     void optimizesSoxFile();
     void refusesOtherFormats_data();
     void refusesOtherFormats();
-    void emptyResultGivesHeaderOnly();
+    void describesBrokenFiles_data();
+    void describesBrokenFiles();
+    void emptiedSound_data();
+    void emptiedSound();
+    void standardStreams_data();
+    void standardStreams();
     void failures();
+    void failsUnderFileSizeLimit();
+    void doubleDashEndsOptions();
     void badUsage_data();
     void badUsage();
     void helpListsVerbs();
+    void verbHelp_data();
+    void verbHelp();
 
 private:
     QString Sox(const QString& strName, const QStringList& format, const QStringList& effects);
@@ -121,10 +140,15 @@ void TestCliOptimize::optimizesSoxFile()
 void TestCliOptimize::refusesOtherFormats_data()
 {
     QTest::addColumn<QStringList>("format");
-    QTest::newRow("16-bit") << QStringList{"-r", "8000", "-c", "1", "-b", "16"};
-    QTest::newRow("stereo") << QStringList{"-r", "8000", "-c", "2", "-b", "8", "-e", "unsigned"};
-    QTest::newRow("11025 Hz") << QStringList{"-r", "11025", "-c", "1", "-b", "8", "-e", "unsigned"};
-    QTest::newRow("u-law") << QStringList{"-r", "8000", "-c", "1", "-e", "u-law"};
+    QTest::addColumn<QString>("strFormat");
+    QTest::newRow("16-bit") << QStringList{"-r", "8000", "-c", "1", "-b", "16"}
+                            << "16-bit, 1 channel, 8000 Hz";
+    QTest::newRow("stereo") << QStringList{"-r", "8000", "-c", "2", "-b", "8", "-e", "unsigned"}
+                            << "8-bit, 2 channels, 8000 Hz";
+    QTest::newRow("11025 Hz") << QStringList{"-r", "11025", "-c", "1", "-b", "8", "-e", "unsigned"}
+                              << "8-bit, 1 channel, 11025 Hz";
+    QTest::newRow("u-law") << QStringList{"-r", "8000", "-c", "1", "-e", "u-law"}
+                           << "u-law, 8-bit, 1 channel, 8000 Hz";
 }
 
 void TestCliOptimize::refusesOtherFormats()
@@ -132,23 +156,143 @@ void TestCliOptimize::refusesOtherFormats()
     if (m_strSox.isEmpty())
         QSKIP("sox is not installed; the test command installs it");
     QFETCH(QStringList, format);
+    QFETCH(QString, strFormat);
     const QString strIn = Sox("other.wav", format, {"synth", "0.2", "sine", "440"});
     QVERIFY(!strIn.isEmpty());
     const QString strOut = m_dir.filePath("refused.wav");
     const CliResult result = RunCli({"optimize", "--level", strIn, strOut});
     QCOMPARE(result.nExit, 1);
-    QVERIFY2(result.strErr.startsWith("Wav Format Error"), qPrintable(result.strErr));
-    QCOMPARE(result.strErr.count('\n'), 1);
+    QCOMPARE(result.strErr, QStringLiteral("Wav Format Error: %1: %2 (needs PCM, 8-bit, 1 channel, "
+                                           "8000 Hz)\n")
+                                .arg(strIn, strFormat));
     QVERIFY(!QFile::exists(strOut));
 }
 
-void TestCliOptimize::emptyResultGivesHeaderOnly()
+void TestCliOptimize::describesBrokenFiles_data()
 {
-    const QString strIn = m_dir.filePath("silence.wav");
-    const QString strOut = m_dir.filePath("empty.wav");
-    QVERIFY(WriteFile(strIn, CWaveBuilder::Standard(QByteArray(4000, char(128)))));
-    QCOMPARE(RunCli({"optimize", "--trim-end", strIn, strOut}).nExit, 0);
-    QCOMPARE(ReadFile(strOut), CWaveBuilder::Standard(QByteArray()));
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<QString>("strReason");
+    const QByteArray standard = CWaveBuilder::Standard(QByteArray(100, char(128)));
+    CWaveBuilder::Format cd;
+    cd.wBitsPerSample = 16;
+    cd.nChannels = 2;
+    cd.nSamplesPerSec = 44100;
+    QByteArray dataTooLong = standard;
+    qToLittleEndian<quint32>(200, dataTooLong.data() + 40);
+
+    QTest::newRow("empty") << QByteArray() << "the file is empty";
+    QTest::newRow("text") << QByteArray("not a sound") << "not a RIFF/WAVE file";
+    QTest::newRow("cut short") << standard.left(100)
+                               << "the file is cut short: its header says 144 bytes, it has 100";
+    QTest::newRow("bytes after the end")
+        << standard + "xyz"
+        << "its header says 144 bytes, but the file has 3 more after them";
+    QTest::newRow("data chunk past the end")
+        << dataTooLong << "the file is cut short: its \"data\" chunk needs 200 bytes, 100 are left";
+    QTest::newRow("short fmt chunk")
+        << CWaveBuilder().Fmt(CWaveBuilder::Format(), 14).Data(QByteArray(10, 'x')).Image()
+        << "its \"fmt \" chunk has 14 bytes, too few to state the sample format";
+    QTest::newRow("no data chunk") << CWaveBuilder().Fmt().Image() << "it has no \"data\" chunk";
+    QTest::newRow("data before fmt")
+        << CWaveBuilder().Chunk("data", QByteArray(10, 'x')).Fmt().Image()
+        << "its \"data\" chunk comes before any \"fmt \" chunk";
+    QTest::newRow("CD format") << CWaveBuilder().Fmt(cd).Data(QByteArray(40, 'x')).Image()
+                               << "16-bit, 2 channels, 44100 Hz (needs PCM, 8-bit, 1 channel, "
+                                  "8000 Hz)";
+}
+
+// Each refusal says what is wrong with the file after the program's own text.
+void TestCliOptimize::describesBrokenFiles()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(QString, strReason);
+    const QString strIn = m_dir.filePath("broken.wav");
+    const QString strOut = m_dir.filePath("refused.wav");
+    QVERIFY(WriteFile(strIn, image));
+    const CliResult result = RunCli({"optimize", strIn, strOut});
+    QCOMPARE(result.nExit, 1);
+    QCOMPARE(result.strErr, QStringLiteral("Wav Format Error: %1: %2\n").arg(strIn, strReason));
+    QVERIFY(!QFile::exists(strOut));
+}
+
+void TestCliOptimize::emptiedSound_data()
+{
+    QTest::addColumn<QByteArray>("samples");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("nExit");
+    QTest::addColumn<bool>("bSamplesLeft");
+
+    const QByteArray quiet = Voice(4000, 10);
+    const QStringList trims{"--trim-top", "--trim-end"};
+    QTest::newRow("trims empty a quiet voice") << quiet << trims << 1 << false;
+    QTest::newRow("--allow-empty stores it empty")
+        << quiet << trims + QStringList{"--allow-empty"} << 0 << false;
+    QTest::newRow("--level keeps it") << quiet << trims + QStringList{"--level"} << 0 << true;
+    QTest::newRow("a lower threshold keeps it")
+        << quiet << QStringList{"--trim-top", "--top-threshold", "5"} << 0 << true;
+    QTest::newRow("silence, allowed")
+        << QByteArray(4000, char(128)) << QStringList{"--trim-end", "--allow-empty"} << 0 << false;
+}
+
+// A sound the trims empty would be announced as nothing: refused unless asked for.
+void TestCliOptimize::emptiedSound()
+{
+    QFETCH(QByteArray, samples);
+    QFETCH(QStringList, options);
+    QFETCH(int, nExit);
+    QFETCH(bool, bSamplesLeft);
+    const QString strIn = m_dir.filePath("quiet.wav");
+    const QString strOut = m_dir.filePath("emptied.wav");
+    QFile::remove(strOut);
+    QVERIFY(WriteFile(strIn, CWaveBuilder::Standard(samples)));
+
+    const CliResult result = RunCli(QStringList{"optimize"} + options + QStringList{strIn, strOut});
+    QCOMPARE(result.nExit, nExit);
+    if (nExit != 0) {
+        QCOMPARE(result.strErr,
+                 strIn + ": the trims leave nothing of its 0.50 seconds of sound; to keep it, "
+                         "lower the reduction level (--top-reduction, --end-reduction) or the "
+                         "threshold (--top-threshold, --end-threshold), or add --level; "
+                         "--allow-empty stores it empty\n");
+        QVERIFY(!QFile::exists(strOut));
+        return;
+    }
+    const QByteArray output = ReadFile(strOut);
+    QCOMPARE(output.size() > 44, bSamplesLeft);
+    if (!bSamplesLeft)
+        QCOMPARE(output, CWaveBuilder::Standard(QByteArray()));
+}
+
+void TestCliOptimize::standardStreams_data()
+{
+    QTest::addColumn<bool>("bFromInput");
+    QTest::addColumn<bool>("bToOutput");
+    QTest::newRow("- to -") << true << true;
+    QTest::newRow("file to -") << false << true;
+    QTest::newRow("- to file") << true << false;
+}
+
+void TestCliOptimize::standardStreams()
+{
+    QFETCH(bool, bFromInput);
+    QFETCH(bool, bToOutput);
+    const QString strIn = m_dir.filePath("piped.wav");
+    const QString strOut = m_dir.filePath("piped-out.wav");
+    QFile::remove(strOut);
+    QVERIFY(WriteFile(strIn, CWaveBuilder::Standard(Voice(4000, 40))));
+
+    CliRunSetup setup;
+    if (bFromInput)
+        setup.input = ReadFile(strIn);
+    const CliResult result = RunCli(
+        {"optimize", "--level", "--trim-end", bFromInput ? "-" : strIn, bToOutput ? "-" : strOut},
+        setup);
+    QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
+    OptimizeSettings settings;
+    settings.bSoundLevel = true;
+    settings.bEndCut = true;
+    QCOMPARE(bToOutput ? result.out : ReadFile(strOut), ProgramResult(strIn, settings));
+    QCOMPARE(QFile::exists(strOut), !bToOutput);
 }
 
 void TestCliOptimize::failures()
@@ -170,25 +314,73 @@ void TestCliOptimize::failures()
     QVERIFY(result.strErr.startsWith("Wav Format Error"));
 }
 
+// Past a file-size limit the write fails with its reason, and the signal
+// that limit raises does not end the program first.
+void TestCliOptimize::failsUnderFileSizeLimit()
+{
+    const QString strIn = m_dir.filePath("big.wav");
+    const QString strOut = m_dir.filePath("limited.wav");
+    QVERIFY(WriteFile(strIn, CWaveBuilder::Standard(Voice(8000, 40))));
+    CliRunSetup setup;
+    setup.childSetup = FileSizeLimit(4000);
+    const CliResult result = RunCli({"optimize", strIn, strOut}, setup);
+    QCOMPARE(result.nExit, 1);
+    QVERIFY2(result.strErr.startsWith("Cannot write " + strOut + ": "), qPrintable(result.strErr));
+    QCOMPARE(result.strErr.count('\n'), 1);
+    QVERIFY(!QFile::exists(strOut));
+}
+
+void TestCliOptimize::doubleDashEndsOptions()
+{
+    QVERIFY(WriteFile(m_dir.filePath("-in.wav"), CWaveBuilder::Standard(Voice(400, 40))));
+    CliRunSetup setup;
+    setup.strWorkingDirectory = m_dir.path();
+    CliResult result = RunCli({"optimize", "-in.wav", "-out.wav"}, setup);
+    QCOMPARE(result.nExit, 2);
+    QVERIFY(result.strErr.startsWith("vocata-cli optimize: unknown option -in.wav\n"));
+
+    result = RunCli({"optimize", "--level", "--", "-in.wav", "-out.wav"}, setup);
+    QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
+    QVERIFY(QFile::exists(m_dir.filePath("-out.wav")));
+}
+
 void TestCliOptimize::badUsage_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("threshold 12") << QStringList{"--top-threshold", "12", "a.wav", "b.wav"};
-    QTest::newRow("reduction 95") << QStringList{"--end-reduction", "95", "a.wav", "b.wav"};
-    QTest::newRow("reduction 9") << QStringList{"--top-reduction", "9", "a.wav", "b.wav"};
+    QTest::addColumn<QString>("strReason");
+    QTest::newRow("threshold 12") << QStringList{"--top-threshold", "12", "a.wav", "b.wav"}
+                                  << "--top-threshold must be 5, 10, 15, 20, 25 or 30";
+    QTest::newRow("reduction 95") << QStringList{"--end-reduction", "95", "a.wav", "b.wav"}
+                                  << "--end-reduction must be from 10 to 90";
+    QTest::newRow("reduction 9") << QStringList{"--top-reduction", "9", "a.wav", "b.wav"}
+                                 << "--top-reduction must be from 10 to 90";
     QTest::newRow("reduction not a number")
-        << QStringList{"--top-reduction", "50%", "a.wav", "b.wav"};
-    QTest::newRow("missing value") << QStringList{"a.wav", "b.wav", "--end-threshold"};
-    QTest::newRow("one file") << QStringList{"a.wav"};
-    QTest::newRow("three files") << QStringList{"a.wav", "b.wav", "c.wav"};
-    QTest::newRow("unknown option") << QStringList{"--loud", "a.wav", "b.wav"};
+        << QStringList{"--top-reduction", "50%", "a.wav", "b.wav"}
+        << "--top-reduction takes a whole number";
+    QTest::newRow("reduction as --name=value")
+        << QStringList{"--top-reduction=95", "a.wav", "b.wav"}
+        << "--top-reduction must be from 10 to 90";
+    QTest::newRow("missing value")
+        << QStringList{"a.wav", "b.wav", "--end-threshold"} << "--end-threshold needs a value";
+    QTest::newRow("one file") << QStringList{"a.wav"} << "expected IN.wav and OUT.wav";
+    QTest::newRow("three files") << QStringList{"a.wav", "b.wav", "c.wav"}
+                                 << "expected IN.wav and OUT.wav";
+    QTest::newRow("unknown option")
+        << QStringList{"--loud", "a.wav", "b.wav"} << "unknown option --loud";
+    QTest::newRow("unknown short option")
+        << QStringList{"-j", "2", "a.wav", "b.wav"} << "unknown option -j";
+    QTest::newRow("a flag with a value")
+        << QStringList{"--level=yes", "a.wav", "b.wav"} << "--level takes no value";
 }
 
 void TestCliOptimize::badUsage()
 {
     QFETCH(QStringList, args);
+    QFETCH(QString, strReason);
     const CliResult result = RunCli(QStringList{"optimize"} + args);
     QCOMPARE(result.nExit, 2);
+    QVERIFY2(result.strErr.startsWith("vocata-cli optimize: " + strReason + "\n"),
+             qPrintable(result.strErr));
     QVERIFY(result.strErr.contains("Usage: vocata-cli optimize"));
 }
 
@@ -199,6 +391,37 @@ void TestCliOptimize::helpListsVerbs()
     QVERIFY(result.StrOut().contains("optimize [--level]"));
     QCOMPARE(RunCli({}).nExit, 2);
     QCOMPARE(RunCli({"frobnicate"}).nExit, 2);
+    QCOMPARE(RunCli({"help", "frobnicate"}).nExit, 2);
+
+    const CliResult version = RunCli({"--version"});
+    QCOMPARE(version.nExit, 0);
+    QCOMPARE(version.StrOut(), QStringLiteral("vocata-cli " VOCATA_VERSION "\n"));
+}
+
+void TestCliOptimize::verbHelp_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("strVerb");
+    QTest::addColumn<bool>("bChainOptions");
+    QTest::newRow("help optimize") << QStringList{"help", "optimize"} << "optimize" << true;
+    QTest::newRow("optimize --help") << QStringList{"optimize", "--help"} << "optimize" << true;
+    QTest::newRow("build -h") << QStringList{"build", "-h"} << "build" << true;
+    QTest::newRow("help info") << QStringList{"help", "info"} << "info" << false;
+    QTest::newRow("convert --help") << QStringList{"convert", "--help"} << "convert" << false;
+    QTest::newRow("record --help") << QStringList{"record", "--help"} << "record" << false;
+}
+
+// A verb's help is its own usage, with the chain options only where it takes them.
+void TestCliOptimize::verbHelp()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, strVerb);
+    QFETCH(bool, bChainOptions);
+    const CliResult result = RunCli(args);
+    QCOMPARE(result.nExit, 0);
+    QVERIFY(result.StrOut().startsWith("Usage: vocata-cli " + strVerb + " "));
+    QVERIFY(!result.StrOut().contains("Verbs:"));
+    QCOMPARE(result.StrOut().contains("Chain options"), bChainOptions);
 }
 
 QTEST_GUILESS_MAIN(TestCliOptimize)

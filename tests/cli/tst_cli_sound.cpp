@@ -2,6 +2,7 @@
 // and against none for the failures.
 #include "audio/Phrase.h"
 #include "audio/SoundDevice.h"
+#include "data/D857Data.h"
 
 #include "support/CliRunner.h"
 #include "support/WaveBuilder.h"
@@ -58,7 +59,7 @@ private slots:
             QSKIP(kNoServer);
         CliResult result = RunCli({QStringLiteral("play"), QStringLiteral("--level"), m_strTone});
         QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
-        QVERIFY(result.StrOut().contains(QStringLiteral("played")));
+        QCOMPARE(result.StrOut(), QStringLiteral("played 0.75 sec.\n"));
 
         const QString strSet = m_dir.filePath(QStringLiteral("set.D857"));
         result = RunCli({QStringLiteral("build"), QStringLiteral("-o"), strSet,
@@ -69,6 +70,25 @@ private slots:
         result = RunCli({QStringLiteral("play"), strSet + QStringLiteral(":6")});
         QCOMPARE(result.nExit, 1);
         QVERIFY(result.strErr.contains(QStringLiteral("no sound")));
+    }
+
+    // The slot's text names a .wav file that has changed since: what is
+    // played is the sound the data file holds.
+    void playsTheStoredSoundOfASlot()
+    {
+        if (!HasServer())
+            QSKIP(kNoServer);
+        const QString strSource = m_dir.filePath(QStringLiteral("source.wav"));
+        const QString strSet = m_dir.filePath(QStringLiteral("stored.D857"));
+        QVERIFY(WriteTone(strSource, 4000));
+        CliResult result = RunCli({QStringLiteral("build"), QStringLiteral("-o"), strSet,
+                                   QStringLiteral("3=") + strSource});
+        QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
+        QVERIFY(WriteTone(strSource, 12000));
+
+        result = RunCli({QStringLiteral("play"), strSet + QStringLiteral(":3")});
+        QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
+        QCOMPARE(result.StrOut(), QStringLiteral("played 0.50 sec.\n"));
     }
 
     void recordsWhatIsPlayed()
@@ -105,37 +125,94 @@ private slots:
     {
         QFETCH(QString, strVerb);
         QTemporaryDir runtime;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        environment.insert(QStringLiteral("PULSE_SERVER"),
-                           QStringLiteral("unix:") + runtime.filePath(QStringLiteral("none")));
+        CliRunSetup setup;
+        setup.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        setup.environment.insert(QStringLiteral("PULSE_SERVER"),
+                                 QStringLiteral("unix:") +
+                                     runtime.filePath(QStringLiteral("none")));
         const QString strOut = m_dir.filePath(QStringLiteral("none.wav"));
         const QStringList args = strVerb == QLatin1String("play")
                                      ? QStringList{strVerb, m_strTone}
                                      : QStringList{strVerb, QStringLiteral("1"), strOut};
-        const CliResult result = RunCli(args, environment);
+        const CliResult result = RunCli(args, setup);
         QCOMPARE(result.nExit, 1);
-        QVERIFY2(result.strErr.contains(GetSoundErrorText(SOUND_NODRIVER)),
-                 qPrintable(result.strErr));
+        // The device's text only, without Qt's own report of the server.
+        QCOMPARE(result.strErr, GetSoundErrorText(SOUND_NODRIVER) + QLatin1Char('\n'));
         QVERIFY(!QFile::exists(strOut));
+    }
+
+    // A take that could not be saved is not recorded at all, with or without
+    // a sound server.
+    void recordChecksItsTargetFirst()
+    {
+        const QString strMissing = m_dir.filePath(QStringLiteral("missing"));
+        const QString strOut = strMissing + QStringLiteral("/take.wav");
+        const CliResult result = RunCli({QStringLiteral("record"), QStringLiteral("1"), strOut});
+        QCOMPARE(result.nExit, 1);
+        QCOMPARE(result.strErr, QStringLiteral("Cannot write %1: the folder %2 does not exist\n")
+                                    .arg(strOut, strMissing));
+    }
+
+    // The longest take is one a data-file slot holds.
+    void recordsAtMostWhatASlotHolds()
+    {
+        if (!HasServer())
+            QSKIP(kNoServer);
+        const QString strOut = m_dir.filePath(QStringLiteral("ten.wav"));
+        CliResult result = RunCli({QStringLiteral("record"), QStringLiteral("10"), strOut});
+        QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
+        CPhrase take;
+        QVERIFY(take.LoadWaveFile(strOut, 0));
+        QVERIFY2(take.GetRawSound().size() <= CD857Data::MAX_SOUND_LENGTH,
+                 qPrintable(QString::number(take.GetRawSound().size())));
+        result = RunCli({QStringLiteral("build"), QStringLiteral("-o"),
+                         m_dir.filePath(QStringLiteral("ten.D857")), strOut});
+        QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
     }
 
     void badUsage_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("play without a file") << QStringList{"play"};
-        QTest::newRow("play two files") << QStringList{"play", "a.wav", "b.wav"};
-        QTest::newRow("play a slot beyond the set") << QStringList{"play", "set.D857:47"};
-        QTest::newRow("record no time") << QStringList{"record", "0", "x.wav"};
-        QTest::newRow("record too long") << QStringList{"record", "10.5", "x.wav"};
-        QTest::newRow("record not a number") << QStringList{"record", "ten", "x.wav"};
-        QTest::newRow("record without a file") << QStringList{"record", "2"};
+        QTest::addColumn<QString>("strReason");
+        QTest::newRow("play without a file")
+            << QStringList{"play"} << "expected one FILE.wav or FILE.D857:N";
+        QTest::newRow("play two files")
+            << QStringList{"play", "a.wav", "b.wav"} << "expected one FILE.wav or FILE.D857:N";
+        QTest::newRow("play a slot beyond the set")
+            << QStringList{"play", "set.D857:47"} << "slots are numbered 0 to 46: set.D857:47";
+        QTest::newRow("play an overflowing slot number")
+            << QStringList{"play", "set.D857:99999999999"}
+            << "slots are numbered 0 to 46: set.D857:99999999999";
+        QTest::newRow("play a negative slot")
+            << QStringList{"play", "set.D857:-1"} << "slots are numbered 0 to 46: set.D857:-1";
+        QTest::newRow("play a data file without a slot")
+            << QStringList{"play", "set.D857"} << "not a data slot: give FILE.D857:N";
+        QTest::newRow("play a slot through the chain")
+            << QStringList{"play", "--level", "set.D857:3"}
+            << "the chain options are for a .wav file; a data-file slot is played as stored";
+        QTest::newRow("play, unknown option")
+            << QStringList{"play", "-j", "a.wav"} << "unknown option -j";
+        QTest::newRow("record no time")
+            << QStringList{"record", "0", "x.wav"} << "SECONDS must be more than 0 and at most 10";
+        QTest::newRow("record too long") << QStringList{"record", "10.5", "x.wav"}
+                                         << "SECONDS must be more than 0 and at most 10";
+        QTest::newRow("record not a number") << QStringList{"record", "ten", "x.wav"}
+                                             << "SECONDS must be more than 0 and at most 10";
+        QTest::newRow("record without a file")
+            << QStringList{"record", "2"} << "expected SECONDS and OUT.wav";
+        QTest::newRow("record, unknown option")
+            << QStringList{"record", "--loud", "2", "x.wav"} << "unknown option --loud";
     }
 
     void badUsage()
     {
         QFETCH(QStringList, args);
-        QCOMPARE(RunCli(args).nExit, 2);
+        QFETCH(QString, strReason);
+        const CliResult result = RunCli(args);
+        QCOMPARE(result.nExit, 2);
+        QVERIFY2(result.strErr.startsWith(
+                     QStringLiteral("vocata-cli %1: %2\n").arg(args.first(), strReason)),
+                 qPrintable(result.strErr));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "DataTestSupport.h"
+#include "resources/StringTable.h"
 #include "support/CliRunner.h"
 
 #include <QJsonArray>
@@ -12,13 +13,25 @@ using namespace DataTest;
 
 namespace {
 
-// A loud tone between silences, so every trim has work to do.
-QByteArray Voice(int nLength)
+// A tone between silences, so every trim has work to do; loud by default,
+// lost in the silence band of the default trims with a small swing.
+QByteArray Voice(int nLength, int nSwing = 38)
 {
     QByteArray samples(nLength, char(128));
     for (int i = nLength / 4; i < nLength * 3 / 4; ++i)
-        samples[i] = static_cast<char>(i % 8 < 4 ? 90 : 166);
+        samples[i] = static_cast<char>(i % 8 < 4 ? 128 - nSwing : 128 + nSwing);
     return samples;
+}
+
+// A set with a sound in slots 0 to 3, cut off inside the second block, so the
+// blocks after it and the name section are lost.
+QByteArray DamagedSetImage()
+{
+    CD857Data set;
+    for (int i = 0; i < 4; ++i)
+        Fill(*set.GetPhrase(i), Samples(1000, i), QStringLiteral("phrase %1").arg(i));
+    set.BuildImage();
+    return set.GetImage().left(CD857Data::HEADER_SIZE + 1044 + 500);
 }
 
 } // namespace
@@ -30,10 +43,19 @@ class TestCliData : public QObject
 private slots:
     void initTestCase();
     void buildThenInfo();
+    void buildReportsEachSlot();
+    void buildAllowsAnEmptiedSlot();
+    void buildFromABase();
     void extractWritesStoredSounds();
+    void extractWritesAllOrNothing_data();
+    void extractWritesAllOrNothing();
     void convertLegacyFile();
+    void damagedInput_data();
+    void damagedInput();
     void refusals_data();
     void refusals();
+    void failsUnderFileSizeLimit_data();
+    void failsUnderFileSizeLimit();
     void badUsage_data();
     void badUsage();
 
@@ -48,6 +70,8 @@ void TestCliData::initTestCase()
     QVERIFY(WriteFile(Path("a.wav"), CWaveBuilder::Standard(Voice(4000))));
     QVERIFY(WriteFile(Path("b.wav"), CWaveBuilder::Standard(Voice(2000))));
     QVERIFY(WriteFile(Path("long.wav"), CWaveBuilder::Standard(Voice(96000))));
+    QVERIFY(WriteFile(Path("quiet.wav"), CWaveBuilder::Standard(Voice(4000, 10))));
+    QVERIFY(WriteFile(Path("cut.D857"), DamagedSetImage()));
     CWaveBuilder::Format stereo;
     stereo.nChannels = 2;
     QVERIFY(WriteFile(Path("stereo.wav"), CWaveBuilder().Fmt(stereo).Data(Voice(100)).Image()));
@@ -109,6 +133,63 @@ void TestCliData::buildThenInfo()
         QStringLiteral("Data size: %1 of 3762324 bytes").arg(set.GetDataSize()).toUtf8()));
 }
 
+void TestCliData::buildReportsEachSlot()
+{
+    const QStringList args{"build", "-o", Path("report.D857"), Path("a.wav"), "5=" + Path("b.wav"),
+                           "7="};
+    const CliResult build = RunCli(args);
+    QVERIFY2(build.nExit == 0, qPrintable(build.strErr));
+    QCOMPARE(build.StrOut(), QStringLiteral(" 0  %1  0.50 s -> 0.50 s  4044 bytes\n"
+                                            " 5  %2  0.25 s -> 0.25 s  2044 bytes\n"
+                                            " 7  emptied\n"
+                                            "Data size: 6344 of 3762324 bytes\n")
+                                 .arg(Path("a.wav"), Path("b.wav")));
+
+    const CliResult quiet = RunCli(args + QStringList{"-q"});
+    QCOMPARE(quiet.nExit, 0);
+    QCOMPARE(quiet.out, QByteArray());
+    QCOMPARE(quiet.strErr, QString());
+}
+
+void TestCliData::buildAllowsAnEmptiedSlot()
+{
+    const CliResult build = RunCli({"build", "-o", Path("allowed.D857"), "--trim-top", "--trim-end",
+                                    "--allow-empty", Path("a.wav"), "4=" + Path("quiet.wav")});
+    QVERIFY2(build.nExit == 0, qPrintable(build.strErr));
+    CD857Data set;
+    QCOMPARE(set.ReadDataFile(Path("allowed.D857")), 1);
+    QVERIFY(set.GetPhrase(0)->GetSound().size() > 0);
+    QCOMPARE(set.GetPhrase(4)->GetSoundImageSize(), 44);
+    QVERIFY(set.GetPhrase(4)->IsEmptySound());
+}
+
+// The slots not named keep their sounds, texts and rules; "N=" empties one.
+void TestCliData::buildFromABase()
+{
+    CD857Data base;
+    Fill(*base.GetPhrase(0), Samples(100), QStringLiteral("zero"), LevelRecord());
+    Fill(*base.GetPhrase(1), Samples(200), QStringLiteral("one"));
+    Fill(*base.GetPhrase(2), Samples(300), QStringLiteral("two"), CutRecord(3, 1, 20, 40));
+    Fill(*base.GetPhrase(9), Samples(50), QStringLiteral("nine"), CutRecord(2, 0, 15, 80));
+    QVERIFY(base.WriteDataFile(Path("base.D857")));
+
+    const CliResult build = RunCli({"build", "--from", Path("base.D857"), "-o", Path("edited.D857"),
+                                    "1=" + Path("b.wav"), "2="});
+    QVERIFY2(build.nExit == 0, qPrintable(build.strErr));
+
+    CD857Data expected;
+    QCOMPARE(expected.ReadDataFile(Path("base.D857")), 1);
+    CPhrase& replaced = *expected.GetPhrase(1);
+    QVERIFY(replaced.LoadWaveFile(Path("b.wav"), 0));
+    replaced.SetOptimizer(CreateOptimizerChain(OptimizeSettings()));
+    replaced.Reoptimize();
+    expected.GetPhrase(2)->Reset(0);
+    CD857Data edited;
+    QCOMPARE(edited.ReadDataFile(Path("edited.D857")), 1);
+    ComparePhrases(edited, expected);
+    QVERIFY(edited.GetPhrase(2)->HasNoSound());
+}
+
 void TestCliData::extractWritesStoredSounds()
 {
     CD857Data set;
@@ -123,22 +204,126 @@ void TestCliData::extractWritesStoredSounds()
     QCOMPARE(ReadFile(Path("out/phrase-12.wav")), CWaveBuilder::Standard(QByteArray()));
 }
 
+void TestCliData::extractWritesAllOrNothing_data()
+{
+    QTest::addColumn<bool>("bFolderExists");
+    QTest::addColumn<bool>("bFolderInTheWay");
+    QTest::addColumn<int>("nFileSizeLimit"); // 0 for none
+    QTest::newRow("a folder where a sound goes") << true << true << 0;
+    QTest::newRow("a file-size limit the second sound passes") << true << false << 2000;
+    QTest::newRow("the same, into a new folder") << false << false << 2000;
+}
+
+// A target that cannot be written, found before or during the work, leaves
+// the folder as it was.
+void TestCliData::extractWritesAllOrNothing()
+{
+    QFETCH(bool, bFolderExists);
+    QFETCH(bool, bFolderInTheWay);
+    QFETCH(int, nFileSizeLimit);
+    CD857Data set;
+    Fill(*set.GetPhrase(3), Samples(300), QStringLiteral("three"));
+    Fill(*set.GetPhrase(12), Samples(6000), QStringLiteral("twelve"));
+    QVERIFY(set.WriteDataFile(Path("two.D857")));
+    QTemporaryDir parent(m_dir.filePath("extract-XXXXXX"));
+    const QString strFolder = parent.filePath("sounds");
+    if (bFolderExists) {
+        QVERIFY(QDir().mkpath(strFolder));
+        QVERIFY(WriteFile(strFolder + "/phrase-03.wav", "an older sound"));
+    }
+    if (bFolderInTheWay)
+        QVERIFY(QDir().mkpath(strFolder + "/phrase-12.wav"));
+
+    CliRunSetup setup;
+    if (nFileSizeLimit > 0)
+        setup.childSetup = FileSizeLimit(nFileSizeLimit);
+    const CliResult result = RunCli({"extract", Path("two.D857"), strFolder}, setup);
+    QCOMPARE(result.nExit, 1);
+    const QString strTarget = strFolder + "/phrase-12.wav";
+    if (bFolderInTheWay)
+        QCOMPARE(result.strErr, "Cannot write " + strTarget + ": it is a folder\n");
+    else
+        QVERIFY2(result.strErr.startsWith("Cannot write " + strTarget + ": "),
+                 qPrintable(result.strErr));
+    if (!bFolderExists) {
+        QVERIFY(!QFileInfo::exists(strFolder));
+        return;
+    }
+    QCOMPARE(ReadFile(strFolder + "/phrase-03.wav"), QByteArray("an older sound"));
+    QCOMPARE(
+        QDir(strFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+        bFolderInTheWay ? 2 : 1);
+}
+
 void TestCliData::convertLegacyFile()
 {
+    // One block after the index; every later entry points at its end, so
+    // the slots after it are empty.
     QByteArray legacy(0x1C000, '\0');
-    qToLittleEndian<quint32>(0x6B080, legacy.data());
-    qToLittleEndian<quint32>(0x6B080 + 44 + 32, legacy.data() + 4);
-    legacy.replace(128, 76, CWaveBuilder::Standard(Samples(32)));
+    qToLittleEndian<quint32>(0x6B100, legacy.data());
+    for (int k = 1; k < 64; ++k)
+        qToLittleEndian<quint32>(0x6B100 + 44 + 32, legacy.data() + 4 * k);
+    legacy.replace(0x100, 76, CWaveBuilder::Standard(Samples(32)));
     QVERIFY(WriteFile(Path("old.D604"), legacy + QByteArray("legacy\0", 7) + LevelRecord()));
 
     const CliResult result =
         RunCli({QStringLiteral("convert"), Path("old.D604"), Path("new.D857")});
-    QCOMPARE(result.nExit, 0);
+    QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
     CD857Data set;
     QCOMPARE(set.ReadDataFile(Path("new.D857")), 1);
     QCOMPARE(set.GetPhrase(0)->GetSound(), Samples(32));
     QCOMPARE(set.GetPhrase(0)->GetText(), QStringLiteral("legacy"));
     QCOMPARE(RulesOf(*set.GetPhrase(0)), LevelRecord());
+}
+
+void TestCliData::damagedInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("bRefused");
+    QTest::newRow("info") << QStringList{"info", "@cut.D857"} << false;
+    QTest::newRow("info --json") << QStringList{"info", "--json", "@cut.D857"} << false;
+    QTest::newRow("extract") << QStringList{"extract", "@cut.D857", "@cut-sounds"} << false;
+    QTest::newRow("build --from") << QStringList{"build", "--from", "@cut.D857", "-o", "@out"}
+                                  << false;
+    QTest::newRow("convert") << QStringList{"convert", "@cut.D857", "@out"} << true;
+    QTest::newRow("convert --force")
+        << QStringList{"convert", "--force", "@cut.D857", "@out"} << false;
+}
+
+// A file cut short inside its second block: what it lost is said on stderr;
+// convert, which would pass the losses on as a whole set, refuses it.
+void TestCliData::damagedInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, bRefused);
+    QFile::remove(Path("out.D857"));
+    const QString strPrefix = m_dir.path() + '/';
+    for (QString& strArg : args) {
+        strArg.replace(QLatin1String("@out"), Path("out.D857"));
+        strArg.replace(QLatin1Char('@'), strPrefix);
+    }
+    const CliResult result = RunCli(args);
+    const QString strWarning =
+        Path("cut.D857") + ": " + LoadResourceString(IDS_FILE_DAMAGED).replace('\n', ' ') + " ";
+    QCOMPARE(result.strErr.count('\n'), 1);
+    QVERIFY2(result.strErr.contains("No. 1, No. 2, No. 3"), qPrintable(result.strErr));
+    if (bRefused) {
+        QCOMPARE(result.nExit, 1);
+        QVERIFY2(result.strErr.startsWith(strWarning), qPrintable(result.strErr));
+        QVERIFY(result.strErr.endsWith(" (--force converts what could be read)\n"));
+        QVERIFY(!QFile::exists(Path("out.D857")));
+        return;
+    }
+    QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
+    QVERIFY2(result.strErr.startsWith("warning: " + strWarning), qPrintable(result.strErr));
+    CD857Data set;
+    QCOMPARE(set.ReadDataFile(Path("cut.D857")), 1);
+    QCOMPARE(set.GetPhrase(0)->GetSound(), Samples(1000, 0));
+    if (args.contains(Path("out.D857"))) {
+        CD857Data written;
+        QCOMPARE(written.ReadDataFile(Path("out.D857")), 1);
+        QCOMPARE(written.GetPhrase(0)->GetSound(), Samples(1000, 0));
+    }
 }
 
 void TestCliData::refusals_data()
@@ -153,17 +338,29 @@ void TestCliData::refusals_data()
         << QStringList{"build", "-o", "@out", "@a.wav", "9=@long.wav"}
         << "Sound too long for the data file (at most 9.99 seconds): No. 9: 12.00 seconds";
     QTest::newRow("wav format") << QStringList{"build", "-o", "@out", "@stereo.wav"}
-                                << "Wav Format Error: @stereo.wav";
+                                << "Wav Format Error: @stereo.wav: 8-bit, 2 channels, 8000 Hz "
+                                   "(needs PCM, 8-bit, 1 channel, 8000 Hz)";
+    QTest::newRow("emptied slot")
+        << QStringList{"build", "-o", "@out", "--trim-top", "--trim-end", "@a.wav", "4=@quiet.wav"}
+        << "slot 4 (@quiet.wav): the trims leave nothing of its 0.50 seconds of sound; to keep "
+           "it, lower the reduction level (--top-reduction, --end-reduction) or the threshold "
+           "(--top-threshold, --end-threshold), or add --level; --allow-empty stores it empty";
     QTest::newRow("missing wav") << QStringList{"build", "-o", "@out", "@none.wav"}
-                                 << "Cannot read @none.wav";
-    QTest::newRow("missing input")
-        << QStringList{"convert", "@none.D857", "@out"} << "Cannot read @none.D857";
+                                 << "Cannot read @none.wav: No such file or directory";
+    QTest::newRow("missing input") << QStringList{"convert", "@none.D857", "@out"}
+                                   << "Cannot read @none.D857: No such file or directory";
+    QTest::newRow("missing base") << QStringList{"build", "--from", "@none.D857", "-o", "@out"}
+                                  << "Cannot read @none.D857: No such file or directory";
     QTest::newRow("not a data file")
         << QStringList{"info", "@a.wav"} << "Not a .D857 or .D604 file: @a.wav";
     QTest::newRow("nothing readable")
-        << QStringList{"convert", "@a.D857", "@out"} << "No phrase could be read from @a.D857";
-    QTest::newRow("folder missing")
-        << QStringList{"convert", "@set.D857", "@no/x.D857"} << "Cannot write @no/x.D857";
+        << QStringList{"convert", "@a.D857", "@out"}
+        << "No phrase could be read from @a.D857: the file has 15 bytes, fewer than the 256 of a "
+           "data file's index";
+    QTest::newRow("folder missing") << QStringList{"convert", "@set.D857", "@no/x.D857"}
+                                    << "Cannot write @no/x.D857: the folder @no does not exist";
+    QTest::newRow("output is a folder") << QStringList{"build", "-o", "@folder.D857", "@a.wav"}
+                                        << "Cannot write @folder.D857: it is a folder";
 }
 
 // Every refusal exits 1 with one line and writes nothing.
@@ -171,7 +368,9 @@ void TestCliData::refusals()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, strError);
+    QFile::remove(Path("out.D857"));
     QVERIFY(WriteFile(Path("a.D857"), "not a data file"));
+    QVERIFY(QDir().mkpath(Path("folder.D857")));
     CD857Data set;
     Fill(*set.GetPhrase(0), Samples(10), QStringLiteral("s"));
     QVERIFY(set.WriteDataFile(Path("set.D857")));
@@ -186,26 +385,80 @@ void TestCliData::refusals()
     QVERIFY(!QFile::exists(Path("out.D857")));
 }
 
+void TestCliData::failsUnderFileSizeLimit_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("build") << QStringList{"build", "-o", "@out", "@a.wav"};
+    QTest::newRow("convert") << QStringList{"convert", "@big.D857", "@out"};
+}
+
+// Past a file-size limit the write fails with the program's message, and
+// the signal that limit raises does not end the program first.
+void TestCliData::failsUnderFileSizeLimit()
+{
+    QFETCH(QStringList, args);
+    CD857Data set;
+    Fill(*set.GetPhrase(0), Samples(3000), QStringLiteral("big"));
+    QVERIFY(set.WriteDataFile(Path("big.D857")));
+    const QString strPrefix = m_dir.path() + '/';
+    for (QString& strArg : args) {
+        strArg.replace(QLatin1String("@out"), Path("limited.D857"));
+        strArg.replace(QLatin1Char('@'), strPrefix);
+    }
+    CliRunSetup setup;
+    setup.childSetup = FileSizeLimit(1000);
+    const CliResult result = RunCli(args, setup);
+    QCOMPARE(result.nExit, 1);
+    const QString strProblem = LoadResourceString(IDS_WRITE_PROBLEM).replace('\n', ' ');
+    QVERIFY2(result.strErr.startsWith(strProblem + Path("limited.D857") + ": "),
+             qPrintable(result.strErr));
+    QCOMPARE(result.strErr.count('\n'), 1);
+    QVERIFY(!QFile::exists(Path("limited.D857")));
+}
+
 void TestCliData::badUsage_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("info without file") << QStringList{"info"};
-    QTest::newRow("info, two files") << QStringList{"info", "a.D857", "b.D857"};
-    QTest::newRow("extract without folder") << QStringList{"extract", "a.D857"};
-    QTest::newRow("build without output") << QStringList{"build", "a.wav"};
-    QTest::newRow("build without files") << QStringList{"build", "-o", "x.D857"};
-    QTest::newRow("build, other kind") << QStringList{"build", "-o", "x.D604", "a.wav"};
-    QTest::newRow("build, slot 47") << QStringList{"build", "-o", "x.D857", "47=a.wav"};
-    QTest::newRow("build, slot twice") << QStringList{"build", "-o", "x.D857", "a.wav", "0=a.wav"};
+    QTest::addColumn<QString>("strReason");
+    QTest::newRow("info without file") << QStringList{"info"} << "expected one data file";
+    QTest::newRow("info, two files")
+        << QStringList{"info", "a.D857", "b.D857"} << "expected one data file";
+    QTest::newRow("info, unknown option")
+        << QStringList{"info", "-j", "a.D857"} << "unknown option -j";
+    QTest::newRow("extract without folder")
+        << QStringList{"extract", "a.D857"} << "expected FILE and DIR";
+    QTest::newRow("build without output")
+        << QStringList{"build", "a.wav"} << "expected -o OUT.D857";
+    QTest::newRow("build without files")
+        << QStringList{"build", "-o", "x.D857"} << "expected at least one .wav file";
+    QTest::newRow("build, other kind") << QStringList{"build", "-o", "x.D604", "a.wav"}
+                                       << "the output file must end in .D857: x.D604";
+    QTest::newRow("build, two outputs")
+        << QStringList{"build", "-o", "x.D857", "-o", "y.D857", "a.wav"} << "-o is given twice";
+    QTest::newRow("build, slot 47") << QStringList{"build", "-o", "x.D857", "47=a.wav"}
+                                    << "slots are numbered 0 to 46: 47=a.wav";
+    QTest::newRow("build, slot number overflowing")
+        << QStringList{"build", "-o", "x.D857", "99999999999=a.wav"}
+        << "slots are numbered 0 to 46: 99999999999=a.wav";
+    QTest::newRow("build, slot number overflowing to 0")
+        << QStringList{"build", "-o", "x.D857", "4294967296=a.wav"}
+        << "slots are numbered 0 to 46: 4294967296=a.wav";
+    QTest::newRow("build, slot twice")
+        << QStringList{"build", "-o", "x.D857", "a.wav", "0=a.wav"} << "slot 0 is given twice";
     QTest::newRow("build, unknown option")
-        << QStringList{"build", "-o", "x.D857", "--loud", "a.wav"};
-    QTest::newRow("convert to other kind") << QStringList{"convert", "a.D857", "b.wav"};
+        << QStringList{"build", "-o", "x.D857", "--loud", "a.wav"} << "unknown option --loud";
+    QTest::newRow("convert to other kind")
+        << QStringList{"convert", "a.D857", "b.wav"} << "the output file must end in .D857: b.wav";
 }
 
 void TestCliData::badUsage()
 {
     QFETCH(QStringList, args);
-    QCOMPARE(RunCli(args).nExit, 2);
+    QFETCH(QString, strReason);
+    const CliResult result = RunCli(args);
+    QCOMPARE(result.nExit, 2);
+    QVERIFY2(result.strErr.startsWith("vocata-cli " + args.first() + ": " + strReason + "\n"),
+             qPrintable(result.strErr));
 }
 
 QTEST_GUILESS_MAIN(TestCliData)

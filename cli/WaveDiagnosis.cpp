@@ -1,0 +1,134 @@
+#include "WaveDiagnosis.h"
+
+#include "audio/Phrase.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+
+const int kRiffHeaderSize = 12;
+const int kChunkHeaderSize = 8;
+const int kFormatRecordSize = 16;
+const char* const kAcceptedFormat = "PCM, 8-bit, 1 channel, 8000 Hz";
+
+quint32 Le32(const QByteArray& image, qsizetype nAt)
+{
+    return qFromLittleEndian<quint32>(image.constData() + nAt);
+}
+
+quint16 Le16(const QByteArray& image, qsizetype nAt)
+{
+    return qFromLittleEndian<quint16>(image.constData() + nAt);
+}
+
+QString EncodingName(quint16 wFormatTag)
+{
+    switch (wFormatTag) {
+    case 1:
+        return QString();
+    case 2:
+        return QStringLiteral("MS ADPCM");
+    case 3:
+        return QStringLiteral("IEEE float");
+    case 6:
+        return QStringLiteral("A-law");
+    case 7:
+        return QStringLiteral("u-law");
+    case 0x11:
+        return QStringLiteral("IMA ADPCM");
+    case 0xFFFE:
+        return QStringLiteral("extensible format");
+    default:
+        return QStringLiteral("format tag %1").arg(wFormatTag);
+    }
+}
+
+QString DescribeFormat(const QByteArray& image, qsizetype nBody)
+{
+    const quint16 wFormatTag = Le16(image, nBody);
+    const quint16 nChannels = Le16(image, nBody + 2);
+    const quint32 nRate = Le32(image, nBody + 4);
+    const quint16 wBits = Le16(image, nBody + 14);
+    QStringList parts;
+    const QString strEncoding = EncodingName(wFormatTag);
+    if (!strEncoding.isEmpty())
+        parts.append(strEncoding);
+    parts.append(QStringLiteral("%1-bit").arg(wBits));
+    parts.append(nChannels == 1 ? QStringLiteral("1 channel")
+                                : QStringLiteral("%1 channels").arg(nChannels));
+    parts.append(QStringLiteral("%1 Hz").arg(nRate));
+    return parts.join(QStringLiteral(", ")) + QStringLiteral(" (needs %1)").arg(kAcceptedFormat);
+}
+
+bool IsAccepted(const QByteArray& image, qsizetype nBody)
+{
+    return Le16(image, nBody) == 1 && Le16(image, nBody + 2) == 1 &&
+           Le32(image, nBody + 4) == 8000 && Le16(image, nBody + 14) == 8;
+}
+
+// Walks the chunks as the loader does and names the first one it stops at.
+QString DescribeChunks(const QByteArray& image)
+{
+    bool bFormatSeen = false;
+    qsizetype nPos = kRiffHeaderSize;
+    while (image.size() - nPos >= kChunkHeaderSize) {
+        const QByteArray tag = image.mid(nPos, 4);
+        const qint64 nBody = Le32(image, nPos + 4);
+        const qsizetype nBodyPos = nPos + kChunkHeaderSize;
+        if (nBody > image.size() - nBodyPos)
+            return QStringLiteral("the file is cut short: its \"%1\" chunk needs %2 bytes, "
+                                  "%3 are left")
+                .arg(QString::fromLatin1(tag))
+                .arg(nBody)
+                .arg(image.size() - nBodyPos);
+        if (tag == "fmt ") {
+            if (nBody < kFormatRecordSize)
+                return QStringLiteral("its \"fmt \" chunk has %1 bytes, too few to state the "
+                                      "sample format")
+                    .arg(nBody);
+            if (!IsAccepted(image, nBodyPos))
+                return DescribeFormat(image, nBodyPos);
+            bFormatSeen = true;
+        } else if (tag == "data") {
+            return bFormatSeen ? QString()
+                               : QStringLiteral("its \"data\" chunk comes before any \"fmt \" "
+                                                "chunk");
+        }
+        nPos = nBodyPos + nBody + (nBody & 1);
+    }
+    return QStringLiteral("it has no \"data\" chunk");
+}
+
+} // namespace
+
+QString DescribeWaveImageProblem(const QByteArray& image)
+{
+    if (image.isEmpty())
+        return QStringLiteral("the file is empty");
+    if (image.size() < kRiffHeaderSize || !image.startsWith("RIFF") || image.mid(8, 4) != "WAVE")
+        return QStringLiteral("not a RIFF/WAVE file");
+    const qint64 nStated = qint64(Le32(image, 4)) + 8;
+    if (nStated > image.size())
+        return QStringLiteral("the file is cut short: its header says %1 bytes, it has %2")
+            .arg(nStated)
+            .arg(image.size());
+    if (nStated < image.size())
+        return QStringLiteral("its header says %1 bytes, but the file has %2 more after them")
+            .arg(nStated)
+            .arg(image.size() - nStated);
+    return DescribeChunks(image);
+}
+
+QString DescribeWaveFileProblem(const QString& strPath)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const qint64 nSize = file.size();
+    if (nSize > CPhrase::MAX_WAVE_FILE_SIZE)
+        return QStringLiteral("the file has %1 MiB; a .wav file of a phrase has at most %2 MiB")
+            .arg(double(nSize) / (1024 * 1024), 0, 'f', 1)
+            .arg(CPhrase::MAX_WAVE_FILE_SIZE / (1024 * 1024));
+    return DescribeWaveImageProblem(file.readAll());
+}
