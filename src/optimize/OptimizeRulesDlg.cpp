@@ -1,0 +1,326 @@
+#include "OptimizeRulesDlg.h"
+
+#include "app/Profile.h"
+#include "audio/Phrase.h"
+#include "controls/EditBase.h"
+#include "controls/UpDownCtrl.h"
+#include "data/DData.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include <iterator>
+
+namespace {
+
+struct ThresholdItem
+{
+    const char16_t* pszLabel;
+    int nThreshold;
+};
+
+// The items of both threshold lists, in list order; the sign is U+00B1.
+constexpr ThresholdItem kThresholds[] = {
+    {u"\u00B15", 5},   {u"\u00B110", 10}, {u"Standard", 15},
+    {u"\u00B120", 20}, {u"\u00B125", 25}, {u"\u00B130", 30},
+};
+constexpr int kStandardIndex = 2;
+
+constexpr int kMinPercent = 10;
+constexpr int kMaxPercent = 90;
+constexpr int kPercentStep = 5;
+constexpr int kEditTextLimit = 90;
+
+const QString kSection = QStringLiteral("Vocata");
+
+// The index of the first item standing for nThreshold, or -1.
+int IndexFromThreshold(int nThreshold)
+{
+    for (int i = 0; i < int(std::size(kThresholds)); ++i) {
+        if (kThresholds[i].nThreshold == nThreshold)
+            return i;
+    }
+    return -1;
+}
+
+// A label's text as it reads, without its access-key mark.
+QString WithoutAccessKey(const QString& strLabel)
+{
+    return QString(strLabel).remove(u'&');
+}
+
+} // namespace
+
+COptimizeRulesDlg::COptimizeRulesDlg(QWidget* pParent, CDData* pData, IProfile* pProfile)
+    : QWidget(pParent), m_pData(pData), m_pProfile(pProfile)
+{
+    CreateControls();
+    SetDefaults();
+    UpdateEnables();
+}
+
+void COptimizeRulesDlg::CreateControls()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    setFont(font);
+
+    const auto makeLabel = [this](const QString& strText, const char* pszId) {
+        auto* pLabel = new QLabel(strText, this);
+        pLabel->setObjectName(QString::fromLatin1(pszId));
+        return pLabel;
+    };
+    auto* pLayout = new QGridLayout(this);
+    pLayout->setContentsMargins(4, 2, 4, 2);
+    pLayout->setVerticalSpacing(2);
+    pLayout->addWidget(makeLabel(QStringLiteral("Silence Threshold"), "1105"), 0, 2);
+    pLayout->addWidget(makeLabel(QStringLiteral("Reduction Level"), "1106"), 0, 3);
+
+    const QString strSoundLevel = QStringLiteral("&Sound Level Optimization");
+    QLabel* pSoundLevelLabel = makeLabel(strSoundLevel, "1101");
+    // The check boxes carry four blanks: their row's label says what they are.
+    m_pSoundLevelCheck = new QCheckBox(QStringLiteral("    "), this);
+    m_pSoundLevelCheck->setObjectName(QStringLiteral("2201"));
+    m_pSoundLevelCheck->setAccessibleName(WithoutAccessKey(strSoundLevel));
+    pSoundLevelLabel->setBuddy(m_pSoundLevelCheck);
+    connect(m_pSoundLevelCheck, &QCheckBox::clicked, this, &COptimizeRulesDlg::OnControlChanged);
+    pLayout->addWidget(pSoundLevelLabel, 1, 0);
+    pLayout->addWidget(m_pSoundLevelCheck, 1, 1);
+
+    m_Top = CreateTrimRow(QStringLiteral("Trim &Top Silence"),
+                          {"1102", "2202", "2101", "2301", "1087"});
+    m_End = CreateTrimRow(QStringLiteral("Trim &End Silence"),
+                          {"1103", "2203", "2102", "2302", "1088"});
+    int nRow = 2;
+    for (const TrimRow* pRow : {&m_Top, &m_End}) {
+        pLayout->addWidget(pRow->pLabel, nRow, 0);
+        pLayout->addWidget(pRow->pCheck, nRow, 1);
+        pLayout->addWidget(pRow->pList, nRow, 2);
+        pLayout->addWidget(pRow->pSpin, nRow, 3);
+        ++nRow;
+    }
+    pLayout->setColumnStretch(4, 1);
+
+    // Row order, whatever order the layout placed them in.
+    setTabOrder(m_pSoundLevelCheck, m_Top.pCheck);
+    setTabOrder(m_Top.pCheck, m_Top.pList);
+    setTabOrder(m_Top.pList, m_Top.pSpin);
+    setTabOrder(m_Top.pSpin, m_End.pCheck);
+    setTabOrder(m_End.pCheck, m_End.pList);
+    setTabOrder(m_End.pList, m_End.pSpin);
+}
+
+COptimizeRulesDlg::TrimRow COptimizeRulesDlg::CreateTrimRow(const QString& strLabel,
+                                                            const TrimRowIds& ids)
+{
+    const QString strRowName = WithoutAccessKey(strLabel);
+    TrimRow row;
+
+    row.pLabel = new QLabel(strLabel, this);
+    row.pLabel->setObjectName(QString::fromLatin1(ids.pszLabel));
+    row.pCheck = new QCheckBox(QStringLiteral("    "), this);
+    row.pCheck->setObjectName(QString::fromLatin1(ids.pszCheck));
+    row.pCheck->setAccessibleName(strRowName);
+    row.pLabel->setBuddy(row.pCheck);
+    connect(row.pCheck, &QCheckBox::clicked, this, &COptimizeRulesDlg::OnControlChanged);
+
+    row.pList = new QComboBox(this);
+    row.pList->setObjectName(QString::fromLatin1(ids.pszList));
+    row.pList->setAccessibleName(strRowName + QStringLiteral(", Silence Threshold"));
+    for (const ThresholdItem& item : kThresholds)
+        row.pList->addItem(QString::fromUtf16(item.pszLabel));
+    connect(row.pList, &QComboBox::activated, this, &COptimizeRulesDlg::OnControlChanged);
+
+    const QString strLevelName = strRowName + QStringLiteral(", Reduction Level");
+    row.pEdit = new HEditBase(this);
+    row.pEdit->setObjectName(QString::fromLatin1(ids.pszEdit));
+    row.pEdit->setAccessibleName(strLevelName);
+    HEditBase::Setup setup;
+    setup.nCtrlID = QByteArray(ids.pszEdit).toInt();
+    setup.nDigits = kEditTextLimit;
+    setup.dMin = kMinPercent;
+    setup.dMax = kMaxPercent;
+    setup.nInputMode = HEditBase::INPUT_DECIMAL;
+    row.pEdit->SetUp(setup);
+    row.pEdit->setMaxLength(setup.nDigits);
+    HEditBase* pEdit = row.pEdit;
+    connect(pEdit, &HEditBase::FocusLost, this, [this, pEdit] { OnEditFocusLost(pEdit); });
+
+    row.pSpin = new HUpDownCtrl(row.pEdit, this);
+    row.pSpin->setObjectName(QString::fromLatin1(ids.pszSpin));
+    row.pSpin->setAccessibleName(strLevelName);
+    row.pSpin->setAlignment(Qt::AlignRight);
+    row.pSpin->SetRange(kMinPercent, kMaxPercent);
+    row.pSpin->SetStep(kPercentStep);
+    connect(row.pSpin, &HUpDownCtrl::Stepped, this, &COptimizeRulesDlg::OnControlChanged);
+    return row;
+}
+
+void COptimizeRulesDlg::SetDefaults()
+{
+    const OptimizeSettings defaults;
+    m_pSoundLevelCheck->setChecked(false);
+    m_Top.pCheck->setChecked(false);
+    m_End.pCheck->setChecked(false);
+    m_Top.pList->setCurrentIndex(kStandardIndex);
+    m_End.pList->setCurrentIndex(kStandardIndex);
+    m_Top.pSpin->SetPos(defaults.nTopPercent);
+    m_End.pSpin->SetPos(defaults.nEndPercent);
+}
+
+void COptimizeRulesDlg::UpdateEnables()
+{
+    for (const TrimRow* pRow : {&m_Top, &m_End}) {
+        const bool bOn = pRow->pCheck->isChecked();
+        pRow->pList->setEnabled(bOn);
+        pRow->pSpin->setEnabled(bOn);
+        pRow->pEdit->setEnabled(bOn);
+    }
+}
+
+int COptimizeRulesDlg::ReadSetting(const QString& strKey, int nDefault) const
+{
+    return m_pProfile ? m_pProfile->GetProfileInt(kSection, strKey, nDefault) : nDefault;
+}
+
+void COptimizeRulesDlg::LoadSettings()
+{
+    // Any value but 0 turns a check box on.
+    m_pSoundLevelCheck->setChecked(ReadSetting(QStringLiteral("SoundLevel"), 0) != 0);
+    m_Top.pCheck->setChecked(ReadSetting(QStringLiteral("TopCut"), 0) != 0);
+    m_End.pCheck->setChecked(ReadSetting(QStringLiteral("EndCut"), 0) != 0);
+    const OptimizeSettings defaults;
+    LoadTrimRow(m_Top, QStringLiteral("TopLevel"), QStringLiteral("TopRec"), defaults.nTopPercent);
+    LoadTrimRow(m_End, QStringLiteral("EndLevel"), QStringLiteral("EndRec"), defaults.nEndPercent);
+    UpdateEnables();
+}
+
+void COptimizeRulesDlg::LoadTrimRow(const TrimRow& row, const QString& strLevelKey,
+                                    const QString& strRecKey, int nDefaultRec)
+{
+    const int nIndex =
+        IndexFromThreshold(ReadSetting(strLevelKey, kThresholds[kStandardIndex].nThreshold));
+    row.pList->setCurrentIndex(nIndex >= 0 ? nIndex : kStandardIndex);
+    const int nRec = ReadSetting(strRecKey, nDefaultRec);
+    row.pSpin->SetPos(nRec >= kMinPercent && nRec <= kMaxPercent ? nRec : nDefaultRec);
+}
+
+std::unique_ptr<COptimizer> COptimizeRulesDlg::BuildOptimizer() const
+{
+    // A threshold of -1 (no item of the table) is corrected by the trim itself.
+    OptimizeSettings settings;
+    settings.bSoundLevel = m_pSoundLevelCheck->isChecked();
+    settings.bTopCut = m_Top.pCheck->isChecked();
+    settings.nTopThreshold = ThresholdFromLabel(m_Top.pList->currentText());
+    settings.nTopPercent = m_Top.pSpin->GetPos();
+    settings.bEndCut = m_End.pCheck->isChecked();
+    settings.nEndThreshold = ThresholdFromLabel(m_End.pList->currentText());
+    settings.nEndPercent = m_End.pSpin->GetPos();
+    return CreateOptimizerChain(settings);
+}
+
+void COptimizeRulesDlg::ShowOptimizer(const COptimizer* pOptimizer)
+{
+    bool bSoundLevel = false;
+    bool bTopCut = false;
+    bool bEndCut = false;
+    for (const COptimizer* pElement = pOptimizer; pElement; pElement = pElement->GetComponent()) {
+        const int nKind = pElement->GetKind();
+        if (nKind == 1) {
+            bSoundLevel = true;
+            continue;
+        }
+        const auto* pCut = dynamic_cast<const CCutOptimizer*>(pElement);
+        if (!pCut || (nKind != 2 && nKind != 3))
+            continue;
+        (nKind == 2 ? bTopCut : bEndCut) = pCut->IsEnabled();
+        ShowTrim(nKind == 2 ? m_Top : m_End, pCut->GetThreshold(), pCut->GetPercent());
+    }
+    m_pSoundLevelCheck->setChecked(bSoundLevel);
+    m_Top.pCheck->setChecked(bTopCut);
+    m_End.pCheck->setChecked(bEndCut);
+    UpdateEnables();
+}
+
+void COptimizeRulesDlg::ShowTrim(const TrimRow& row, int nThreshold, int nPercent)
+{
+    const int nIndex = IndexFromThreshold(nThreshold);
+    if (nIndex >= 0)
+        row.pList->setCurrentIndex(nIndex);
+    row.pSpin->SetPos(nPercent);
+}
+
+void COptimizeRulesDlg::ApplyToCurrent()
+{
+    if (m_pData)
+        ApplyToPhrase(m_pData->GetCurrent());
+}
+
+void COptimizeRulesDlg::ApplyToPhrase(int nIndex)
+{
+    if (!m_pData || nIndex < 0 || nIndex >= m_pData->GetCount())
+        return;
+    if (CPhrase* pPhrase = m_pData->GetPhrase(nIndex))
+        pPhrase->SetOptimizer(BuildOptimizer());
+}
+
+bool COptimizeRulesDlg::IsComboDroppedDown() const
+{
+    for (const QComboBox* pList : {m_Top.pList, m_End.pList}) {
+        const QAbstractItemView* pView = pList->view();
+        if (pView->isVisible() && (pList->hasFocus() || pView->hasFocus()))
+            return true;
+    }
+    return false;
+}
+
+int COptimizeRulesDlg::ThresholdFromLabel(const QString& strLabel)
+{
+    for (const ThresholdItem& item : kThresholds) {
+        if (strLabel == QString::fromUtf16(item.pszLabel))
+            return item.nThreshold;
+    }
+    return -1;
+}
+
+void COptimizeRulesDlg::OnControlChanged()
+{
+    UpdateEnables();
+    ApplyToCurrent();
+}
+
+void COptimizeRulesDlg::OnEditFocusLost(HEditBase* pEdit)
+{
+    pEdit->ValidateRange();
+    OnControlChanged();
+}
+
+bool COptimizeRulesDlg::event(QEvent* pEvent)
+{
+    // Enter and Escape belong to the panel's controls, not to any shortcut
+    // of the window around it: claim them before shortcuts are looked up.
+    if (pEvent->type() == QEvent::ShortcutOverride) {
+        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+        if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Escape) {
+            pEvent->accept();
+            return true;
+        }
+    }
+    return QWidget::event(pEvent);
+}
+
+void COptimizeRulesDlg::keyPressEvent(QKeyEvent* pEvent)
+{
+    // Enter and Escape never close the panel nor reach the window's OK and
+    // Cancel.
+    const int nKey = pEvent->key();
+    if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Escape) {
+        pEvent->accept();
+        return;
+    }
+    QWidget::keyPressEvent(pEvent);
+}
