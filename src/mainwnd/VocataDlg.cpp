@@ -1,0 +1,663 @@
+#include "mainwnd/VocataDlg.h"
+
+#include "app/HelpFile.h"
+#include "app/Profile.h"
+#include "audio/Phrase.h"
+#include "audio/RecordingDlg.h"
+#include "data/D857Data.h"
+#include "data/PathHelpers.h"
+#include "mainwnd/CellPictures.h"
+#include "mainwnd/GridCtrl.h"
+#include "optimize/OptimizeRulesDlg.h"
+#include "resources/StringTable.h"
+#include "share/UserPrompt.h"
+#include "share/WindowMessages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <climits>
+#include <cstdlib>
+
+const CVocataDlg::GridColumn CVocataDlg::GridColumns[kColumnCount] = {
+    {0, 480, CellActionSelect, CellActionSelect, CellActionSelect, CellActionNone},
+    {1, 5580, CellActionSelect, CellActionSelect, CellActionSelect, CellActionNone},
+    {2, 960, CellActionSelect, CellActionSelect, CellActionSelect, CellActionNone},
+    {3, 540, CellActionCommand, CellActionSelect, CellActionCommand, CellActionCommand},
+    {4, 540, CellActionCommand, CellActionSelect, CellActionCommand, CellActionCommand},
+    {5, 540, CellActionCommand, CellActionSelect, CellActionCommand, CellActionCommand},
+};
+
+const QColor CVocataDlg::kNormalTextColor(1, 1, 1);
+const QColor CVocataDlg::kOverCapacityColor(255, 0, 0);
+
+namespace {
+const char* const kSection = "Vocata";
+const char* const kGridWidthKey = "Grid_Width";
+const char* const kColumnTitles[CVocataDlg::kColumnCount] = {"No.",  "File Path", "Size",
+                                                             "Open", "Play",      "Rec"};
+// Right edges of the first two status-bar parts, in pixels.
+constexpr int kGaugePartRight = 64;
+constexpr int kSizePartRight = 480;
+
+// Dialog units of the layout's font, converted as the platform converts
+// them: horizontal units are a quarter of the average character width,
+// vertical units an eighth of the character height.
+class CDialogUnits
+{
+public:
+    explicit CDialogUnits(const QFont& font)
+    {
+        const QFontMetrics metrics(font);
+        const QString alphabet =
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        m_nBaseX = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
+        m_nBaseY = metrics.height();
+    }
+
+    QRect Rect(int nX, int nY, int nWidth, int nHeight) const
+    {
+        return QRect(X(nX), Y(nY), X(nX + nWidth) - X(nX), Y(nY + nHeight) - Y(nY));
+    }
+    int X(int nUnits) const { return nUnits * m_nBaseX / 4; }
+    int Y(int nUnits) const { return nUnits * m_nBaseY / 8; }
+
+private:
+    int m_nBaseX;
+    int m_nBaseY;
+};
+
+// A base-10 number as the C library's atoi reads it: leading blanks and a
+// sign allowed, stopping at the first non-digit, 0 without digits.
+int ToIntLikeAtoi(const QString& strToken)
+{
+    const long nValue = std::strtol(strToken.toLatin1().constData(), nullptr, 10);
+    return static_cast<int>(qBound(static_cast<long>(INT_MIN), nValue, static_cast<long>(INT_MAX)));
+}
+} // namespace
+
+CVocataDlg::CVocataDlg(IProfile* pProfile, QWidget* pParent)
+    : QDialog(pParent), m_pProfile(pProfile), m_crSizeText(kNormalTextColor)
+{
+    m_pData = std::make_unique<CD857Data>(this, pProfile);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Vocata"));
+    setFont(QFont(QStringLiteral("Courier New"), 9));
+    CreateControls();
+    CreateMenus();
+    OnInitDialog();
+}
+
+CVocataDlg::~CVocataDlg()
+{
+    // The panel holds a pointer to the data set: it goes first.
+    delete m_pOptions;
+    m_pOptions = nullptr;
+    m_pData.reset();
+}
+
+void CVocataDlg::CreateControls()
+{
+    const CDialogUnits units(font());
+    m_pClient = new QWidget(this);
+    m_pClient->setFixedSize(units.X(358), units.Y(284));
+
+    const auto makeButton = [this, &units](const QString& strText, int nX, int nWidth) {
+        auto* pButton = new QPushButton(strText, m_pClient);
+        pButton->setGeometry(units.Rect(nX, 8, nWidth, 20));
+        pButton->installEventFilter(this);
+        return pButton;
+    };
+    m_pNewButton = makeButton(QStringLiteral("New"), 8, 49);
+    m_pOpenButton = makeButton(QStringLiteral("Open"), 57, 49);
+    m_pSaveButton = makeButton(QStringLiteral("Save"), 106, 49);
+    m_pHelpButton = makeButton(QStringLiteral("Help"), 156, 49);
+    connect(m_pNewButton, &QPushButton::clicked, this, [this] { m_pData->OnFileNew(); });
+    connect(m_pOpenButton, &QPushButton::clicked, this, [this] { m_pData->OnFileOpen(); });
+    connect(m_pSaveButton, &QPushButton::clicked, this, [this] { m_pData->OnFileSave(); });
+    connect(m_pHelpButton, &QPushButton::clicked, this, &CVocataDlg::OnHelp);
+
+    m_pOptionGroup = new QGroupBox(QStringLiteral(" Optimize Option "), m_pClient);
+    m_pOptionGroup->setGeometry(units.Rect(7, 29, 341, 69));
+    m_pMinusButton = new QPushButton(QStringLiteral("-"), m_pClient);
+    m_pMinusButton->setGeometry(units.Rect(8, 30, 10, 9));
+    m_pMinusButton->installEventFilter(this);
+
+    // Created before the grid, so that Tab reaches the buttons, then the
+    // panel's controls, then the grid.
+    m_pOptions = new COptimizeRulesDlg(m_pClient, m_pData.get(), m_pProfile);
+
+    m_pGrid = new CGridCtrl(m_pClient);
+    m_pGrid->setGeometry(units.Rect(8, 103, 341, 167));
+    m_pGrid->SetColumnCount(kColumnCount);
+    for (int nColumn = 0; nColumn < kColumnCount; ++nColumn)
+        m_pGrid->SetCellText(0, nColumn, QString::fromLatin1(kColumnTitles[nColumn]));
+    for (QObject* pTarget :
+         {static_cast<QObject*>(m_pGrid), static_cast<QObject*>(m_pGrid->viewport()),
+          static_cast<QObject*>(m_pGrid->horizontalHeader()->viewport()),
+          static_cast<QObject*>(m_pGrid->verticalHeader()->viewport())})
+        pTarget->installEventFilter(this);
+    connect(m_pGrid, &CGridCtrl::OnGridMouseDown, this, &CVocataDlg::OnGridMouseDown);
+    connect(m_pGrid, &CGridCtrl::OnGridCellChanged, this, &CVocataDlg::OnGridCellChanged);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    pLayout->addWidget(m_pClient);
+    pLayout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void CVocataDlg::CreateMenus()
+{
+    auto* pMenuBar = new QMenuBar(this);
+    QMenu* pFile = pMenuBar->addMenu(QStringLiteral("&File"));
+    QAction* pNew =
+        pFile->addAction(QStringLiteral("&New"), this, [this] { m_pData->OnFileNew(); });
+    pNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    QAction* pOpen =
+        pFile->addAction(QStringLiteral("&Open..."), this, [this] { m_pData->OnFileOpen(); });
+    pOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction* pSave =
+        pFile->addAction(QStringLiteral("&Save"), this, [this] { m_pData->OnFileSave(); });
+    pSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    pFile->addAction(QStringLiteral("Save &As..."), this, [this] { m_pData->OnFileSaveAs(); });
+    pFile->addSeparator();
+    pFile->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    QMenu* pHelp = pMenuBar->addMenu(QStringLiteral("&Help"));
+    pHelp->addAction(QStringLiteral("&Help"), this, &CVocataDlg::OnHelp);
+    // The menu actions are the window's accelerators: they live on the
+    // window, so they fire before the focused control sees the key.
+    addActions(pFile->actions());
+    layout()->setMenuBar(pMenuBar);
+
+    auto* pHelpKey = new QShortcut(QKeySequence::HelpContents, this);
+    connect(pHelpKey, &QShortcut::activated, this, &CVocataDlg::OnHelp);
+}
+
+void CVocataDlg::OnInitDialog()
+{
+    // The panel goes inside its group, clear of the group's frame and title.
+    const QRect group = m_pOptionGroup->geometry();
+    m_pOptions->setGeometry(QRect(
+        QPoint(group.left() + 20, group.top() + 20),
+        QPoint(group.left() + group.width() - 10 - 1, group.top() + group.height() - 10 - 1)));
+    m_pOptions->show();
+
+    setWindowTitle(LoadResourceString(IDS_APP_TITLE));
+    InitGrid();
+    CreateStatusBar();
+    LoadGridWidths();
+    m_pMinusButton->hide();
+    m_pOptions->LoadSettings();
+    m_pData->LoadFolders();
+    RefreshGrid();
+}
+
+void CVocataDlg::InitGrid()
+{
+    m_pGrid->SetRowCount(m_pGrid->GetHeaderRowCount() + m_pData->GetCount());
+    for (const GridColumn& column : GridColumns) {
+        if (column.nColumn < m_pGrid->GetColumnCount())
+            m_pGrid->SetColumnWidth(column.nColumn, column.nWidth);
+    }
+    SetColumnPicture(COLUMN_OPEN, CCellPictures::PICTURE_OPEN);
+    SetColumnPicture(COLUMN_PLAY, CCellPictures::PICTURE_PLAY);
+    SetColumnPicture(COLUMN_REC, CCellPictures::PICTURE_REC);
+    m_pGrid->SetCurrentRow(1);
+}
+
+void CVocataDlg::SetColumnPicture(int nColumn, int nPicture)
+{
+    const QPixmap picture = CCellPictures::Make(static_cast<CCellPictures::Picture>(nPicture));
+    const int nFirst = m_pGrid->GetHeaderRowCount();
+    const int nLast = m_pGrid->GetRowCount() - 1;
+    m_pGrid->SetCellAttribute(CGridCtrl::ATTR_PICTURE_PLACEMENT, nFirst, nColumn, nLast, nColumn,
+                              CGridCtrl::PICTURE_CENTERED);
+    m_pGrid->SetCellAttribute(CGridCtrl::ATTR_PICTURE, nFirst, nColumn, nLast, nColumn, picture);
+}
+
+void CVocataDlg::LoadGridWidths()
+{
+    if (!m_pProfile)
+        return;
+    const QStringList tokens = m_pProfile->GetProfileString(kSection, kGridWidthKey, QString())
+                                   .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int i = 0; i < m_pGrid->GetColumnCount() && i < tokens.size(); ++i)
+        m_pGrid->SetColumnWidth(i, ToIntLikeAtoi(tokens[i]));
+}
+
+void CVocataDlg::SaveGridWidths()
+{
+    if (!m_pProfile)
+        return;
+    QString strWidths;
+    for (int i = 0; i < m_pGrid->GetColumnCount(); ++i)
+        strWidths += QString::asprintf("%d,", m_pGrid->GetColumnWidth(i));
+    m_pProfile->WriteProfileString(kSection, kGridWidthKey, strWidths);
+}
+
+void CVocataDlg::CreateStatusBar()
+{
+    const int nHeight = QFontMetrics(font()).height() + 8;
+    m_pStatusBar = new QFrame(m_pClient);
+    m_pStatusBar->setFrameShape(QFrame::HLine);
+    m_pStatusBar->setGeometry(0, m_pClient->height() - nHeight, m_pClient->width(), nHeight);
+
+    const QRect parts[3] = {
+        QRect(QPoint(2, 3), QPoint(kGaugePartRight - 1, nHeight - 2)),
+        QRect(QPoint(kGaugePartRight + 2, 3), QPoint(kSizePartRight - 1, nHeight - 2)),
+        QRect(QPoint(kSizePartRight + 2, 3), QPoint(m_pClient->width() - 3, nHeight - 2)),
+    };
+    for (const QRect& part : parts) {
+        auto* pPart = new QFrame(m_pStatusBar);
+        pPart->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        pPart->setGeometry(part);
+    }
+
+    m_pGauge = new QProgressBar(m_pStatusBar);
+    m_pGauge->setTextVisible(false);
+    m_pGauge->setRange(0, CD857Data::MAX_DATA_SIZE >> 1);
+    m_pGauge->setValue(0);
+    m_pGauge->setGeometry(parts[0].adjusted(1, 1, -1, -1));
+
+    m_pSizeText = new QLabel(m_pStatusBar);
+    m_pSizeText->setGeometry(parts[1].adjusted(2, 1, -2, -1));
+    m_pSizeText->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+}
+
+void CVocataDlg::RefreshGrid()
+{
+    const QString strPath = m_pData->GetFilePath();
+    setWindowTitle((strPath.isEmpty() ? LoadResourceString(IDS_UNTITLED) : strPath) +
+                   QStringLiteral(" - ") + LoadResourceString(IDS_APP_TITLE));
+
+    m_pGrid->SetDrawing(0);
+    int nUsed = m_pData->GetHeaderSize();
+    const int nCapacity = m_pData->GetMaxDataSize();
+    const int nHeaderRows = m_pGrid->GetHeaderRowCount();
+    for (int i = 0; i < m_pData->GetCount(); ++i) {
+        const CPhrase* pPhrase = m_pData->GetPhrase(i);
+        if (!pPhrase)
+            continue;
+        const int nSize = pPhrase->GetSoundImageSize();
+        nUsed += nSize;
+        m_pGrid->SetCellText(nHeaderRows + i, COLUMN_NUMBER, QString::number(i));
+        m_pGrid->SetCellText(nHeaderRows + i, COLUMN_PATH, pPhrase->GetText());
+        m_pGrid->SetCellText(nHeaderRows + i, COLUMN_SIZE, FormatSizeKb(nSize));
+    }
+    m_pGrid->SetDrawing(1);
+
+    const int nCurrent = m_pData->GetCurrent();
+    if (nCurrent >= 0 && nCurrent < m_pData->GetCount()) {
+        const CPhrase* pCurrent = m_pData->GetPhrase(nCurrent);
+        if (pCurrent && pCurrent->GetSoundImageSize() != 0)
+            m_pOptions->ShowOptimizer(pCurrent->GetOptimizer());
+    }
+
+    const QString strSize = QString::asprintf("%6d / %6d bytes", nUsed, nCapacity);
+    if (m_pGauge) {
+        m_pGauge->setValue(qMin(nUsed >> 1, m_pGauge->maximum()));
+        QPalette palette = m_pStatusBar->palette();
+        if (nUsed > nCapacity) {
+            m_crSizeText = kOverCapacityColor;
+            palette.setColor(QPalette::Base, kOverCapacityColor);
+            palette.setColor(QPalette::Window, kOverCapacityColor);
+        } else {
+            m_crSizeText = kNormalTextColor;
+        }
+        m_pGauge->setPalette(palette);
+    }
+    if (m_pSizeText) {
+        QPalette palette = m_pSizeText->palette();
+        palette.setColor(QPalette::WindowText, m_crSizeText);
+        m_pSizeText->setPalette(palette);
+        m_pSizeText->setText(strSize);
+    }
+}
+
+QString CVocataDlg::FormatSizeKb(int nSize)
+{
+    int nWhole = 0;
+    int nTenths = 0;
+    if (nSize >= 1 && nSize <= 102) {
+        nTenths = 1;
+    } else if (nSize > 102) {
+        nWhole = static_cast<int>(nSize * 0.0009765625);
+        nTenths = static_cast<int>((nSize - 1024.0 * nWhole) * 0.0009765625 * 10.0);
+    }
+    return QString::asprintf("%d.%d KB", nWhole, nTenths);
+}
+
+int CVocataDlg::PhraseNumberFromText(const QString& strText)
+{
+    int nNumber = 0;
+    for (const QChar c : strText) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9') || nNumber > (INT_MAX - 9) / 10)
+            break;
+        nNumber = nNumber * 10 + (c.unicode() - '0');
+    }
+    return nNumber;
+}
+
+int CVocataDlg::ActionOf(int nColumn, int GridColumn::*pAction) const
+{
+    if (nColumn < 0 || nColumn >= kColumnCount)
+        return CellActionNone;
+    return GridColumns[nColumn].*pAction;
+}
+
+int CVocataDlg::DispatchCellAction(int nRow, int nPhrase, int nColumn, int nAction)
+{
+    m_pGrid->SelectCells(nRow, nColumn, nRow, nColumn);
+    int nResult = 0;
+    if (nAction == CellActionSelect)
+        nResult = 1;
+    else if (nAction == CellActionCommand)
+        nResult = RunCellCommand(nPhrase, nColumn);
+    if (nResult != 0 && m_pData->GetCurrent() != nPhrase) {
+        m_pData->SetCurrent(nPhrase);
+        m_pData->NotifyChanged();
+    }
+    return nResult;
+}
+
+int CVocataDlg::RunCellCommand(int nPhrase, int nColumn)
+{
+    CPhrase backup;
+    int nResult = 0;
+    CPhrase* pPhrase = nPhrase >= 0 ? m_pData->GetPhrase(nPhrase) : nullptr;
+    if (pPhrase && nColumn >= COLUMN_OPEN && nColumn <= COLUMN_REC) {
+        backup.CopyFrom(*pPhrase);
+        if (pPhrase->HasNoSound())
+            m_pOptions->ApplyToPhrase(nPhrase);
+        else
+            m_pOptions->ApplyToCurrent();
+        int nDone = 0;
+        if (nColumn == COLUMN_OPEN)
+            nDone = ImportPhrase(nPhrase);
+        else if (nColumn == COLUMN_PLAY)
+            nDone = PlayPhrase(nPhrase);
+        else
+            nDone = RecordPhrase(nPhrase);
+        if (nDone == 0) {
+            // Undo whatever the command changed: a sound that cannot be
+            // played is not kept.
+            pPhrase->CopyFrom(backup);
+            RefreshGrid();
+        }
+        nResult = 1;
+    }
+    m_pGrid->setFocus();
+    return nResult;
+}
+
+int CVocataDlg::ImportPhrase(int nPhrase)
+{
+    CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+    if (!pPhrase)
+        return 0;
+    FileDialogRequest request;
+    request.bOpen = true;
+    request.strFilter = QStringLiteral("Sounds (*.wav)|*.wav||");
+    request.bOverwritePrompt = true;
+    SetDialogFolder(m_pData->GetPhrasePath(), request);
+    QString strPath;
+    if (!GetUserPrompt().AskFileName(this, request, strPath))
+        return 0;
+    if (pPhrase->LoadWaveFile(strPath, 1)) {
+        m_pData->SetPhrasePath(strPath);
+        return PlayPhrase(nPhrase);
+    }
+    GetUserPrompt().ShowMessage(this, LoadResourceString(IDS_WAV_FORMAT_ERROR),
+                                PromptStyle::ErrorOk);
+    return 0;
+}
+
+int CVocataDlg::PlayPhrase(int nPhrase)
+{
+    CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+    if (!pPhrase)
+        return 0;
+    if (pPhrase->EnsureLoaded())
+        pPhrase->Reoptimize();
+    const int nStarted = pPhrase->Play();
+    if (nStarted)
+        m_pData->SetModified(1);
+    return nStarted;
+}
+
+int CVocataDlg::RecordPhrase(int nPhrase)
+{
+    CRecordingDlg recording(this, m_pData->GetPhrasePath());
+    int nResult = 0;
+    if (recording.exec() == IDOK) {
+        const QString strPath = recording.GetPath();
+        m_pData->SetPhrasePath(strPath);
+        CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+        if (pPhrase && pPhrase->LoadWaveFile(strPath, 1))
+            nResult = PlayPhrase(nPhrase);
+    }
+    return nResult;
+}
+
+void CVocataDlg::OnDataChanged(int nWhat)
+{
+    if (nWhat == 1)
+        m_pOptions->LoadSettings();
+    else if (nWhat == 2)
+        m_pGrid->SetCurrentRow(m_pGrid->GetHeaderRowCount() + m_pData->GetCurrent());
+    RefreshGrid();
+}
+
+void CVocataDlg::OnGridMouseDown()
+{
+    if (!m_pGrid->isVisible())
+        return;
+    const int nPointerRow = m_pGrid->GetPointerRow();
+    const int nPointerColumn = m_pGrid->GetPointerColumn();
+    const int nHeaderRows = m_pGrid->GetHeaderRowCount();
+    const int nHeaderColumns = m_pGrid->GetHeaderColumnCount();
+    int nRow1, nColumn1, nRow2, nColumn2;
+    m_pGrid->GetSelectionBounds(nRow1, nColumn1, nRow2, nColumn2);
+
+    if (nPointerRow == 0 && nPointerColumn == 0) {
+        m_pGrid->SelectCells(nHeaderRows, nHeaderColumns, m_pGrid->GetRowCount() - nHeaderRows,
+                             m_pGrid->GetColumnCount() - nHeaderColumns);
+    } else if (nPointerRow >= nHeaderRows && (nPointerRow < nRow1 || nPointerRow > nRow2)) {
+        // A press inside the selected rows keeps them, so that a drag acts
+        // on all of them.
+        m_pGrid->SelectCells(nPointerRow, nColumn1, nPointerRow, nColumn2);
+    }
+    const int nPhrase = nPointerRow - m_pGrid->GetHeaderRowCount();
+    if (nPhrase != m_pData->GetCurrent()) {
+        m_pData->SetCurrent(nPhrase);
+        m_pData->NotifyChanged();
+    }
+}
+
+void CVocataDlg::OnGridCellChanged()
+{
+    const int nOld = m_pData->GetCurrent();
+    if (!m_pGrid->isVisible())
+        return;
+    const int nPhrase = m_pGrid->GetCurrentRow() - m_pGrid->GetHeaderRowCount();
+    if (nPhrase != nOld && nPhrase >= 0) {
+        m_pData->SetCurrent(nPhrase);
+        m_pData->NotifyChanged();
+    }
+    RefreshGrid();
+}
+
+void CVocataDlg::OnHelp()
+{
+    CHelpFile::Show(this);
+}
+
+bool CVocataDlg::event(QEvent* pEvent)
+{
+    switch (static_cast<int>(pEvent->type())) {
+    case WM_PHRASE_UPDATE:
+        RefreshGrid();
+        return true;
+    case WM_PHRASE_PLAY_END:
+    case WM_PHRASE_RECORD_END:
+        return true;
+    case WM_DATA_CHANGED:
+        OnDataChanged(static_cast<int>(static_cast<CWindowMessage*>(pEvent)->WParam()));
+        return true;
+    default:
+        return QDialog::event(pEvent);
+    }
+}
+
+bool CVocataDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (PreTranslateMessage(pEvent))
+        return true;
+    return QDialog::eventFilter(pWatched, pEvent);
+}
+
+bool CVocataDlg::PreTranslateMessage(QEvent* pEvent)
+{
+    const QEvent::Type type = pEvent->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress &&
+        type != QEvent::MouseButtonDblClick)
+        return false;
+    return m_pGrid->hasFocus() ? PreTranslateGridInput(pEvent) : PreTranslateOtherInput(pEvent);
+}
+
+bool CVocataDlg::PreTranslateGridInput(QEvent* pEvent)
+{
+    const int nRow = m_pGrid->GetCurrentRow();
+    const int nColumn = m_pGrid->GetCurrentColumn();
+    const int nPhrase = PhraseNumberFromText(m_pGrid->GetCellText(nRow, COLUMN_NUMBER));
+    int nResult = 0;
+    if (pEvent->type() == QEvent::KeyPress) {
+        const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        switch (pKey->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            nResult = DispatchCellAction(nRow, nPhrase, nColumn,
+                                         ActionOf(nColumn, &GridColumn::nEnterAction));
+            break;
+        case Qt::Key_Space:
+            nResult = DispatchCellAction(nRow, nPhrase, nColumn,
+                                         ActionOf(nColumn, &GridColumn::nSpaceAction));
+            break;
+        case Qt::Key_Delete:
+            // Plain Delete belongs to the row editing; with Ctrl it does nothing.
+            return pKey->modifiers() & Qt::ControlModifier;
+        case Qt::Key_F2:
+            return true;
+        default:
+            break;
+        }
+        return nResult == 1;
+    }
+    const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+    if (pMouse->button() != Qt::LeftButton)
+        return false;
+    if (pEvent->type() == QEvent::MouseButtonDblClick) {
+        nResult = DispatchCellAction(nRow, nPhrase, nColumn,
+                                     ActionOf(nColumn, &GridColumn::nDoubleClickAction));
+        return nResult == 1;
+    }
+    const int nPointerRow = m_pGrid->GetPointerRow();
+    const int nPointerColumn = m_pGrid->GetPointerColumn();
+    if (nPointerRow < 0 || nPointerColumn < 0)
+        return false;
+    if (nPointerColumn == COLUMN_PATH && m_pGrid->IsRowSelected(nPointerRow)) {
+        m_pGrid->BeginDrag();
+        return false;
+    }
+    if (nPointerRow < m_pGrid->GetHeaderRowCount())
+        return false;
+    return DispatchPointerCell() == 1;
+}
+
+bool CVocataDlg::PreTranslateOtherInput(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::KeyPress)
+        return static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_F2;
+    const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+    if (pEvent->type() != QEvent::MouseButtonPress || pMouse->button() != Qt::LeftButton)
+        return false;
+    QWidget* pFocus = QApplication::focusWidget();
+    if (pFocus && m_pOptions->isAncestorOf(pFocus) && m_pOptions->IsComboDroppedDown())
+        return false;
+    const int nPointerRow = m_pGrid->GetPointerRow();
+    const int nPointerColumn = m_pGrid->GetPointerColumn();
+    if (nPointerRow < m_pGrid->GetHeaderRowCount() || nPointerRow >= m_pGrid->GetRowCount() ||
+        nPointerColumn < 0 || nPointerColumn >= m_pGrid->GetColumnCount())
+        return false;
+    return DispatchPointerCell() == 1;
+}
+
+int CVocataDlg::DispatchPointerCell()
+{
+    const int nPointerRow = m_pGrid->GetPointerRow();
+    const int nPointerColumn = m_pGrid->GetPointerColumn();
+    const int nPhrase = PhraseNumberFromText(m_pGrid->GetCellText(nPointerRow, COLUMN_NUMBER));
+    return DispatchCellAction(nPointerRow, nPhrase, nPointerColumn,
+                              ActionOf(nPointerColumn, &GridColumn::nClickAction));
+}
+
+void CVocataDlg::keyPressEvent(QKeyEvent* pEvent)
+{
+    // Enter that no control used closes the window like an OK button.
+    if ((pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) &&
+        pEvent->modifiers() == Qt::NoModifier) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(pEvent);
+}
+
+void CVocataDlg::OnOK()
+{
+    if (m_pData->QuerySaveChanges() == 1)
+        QDialog::accept();
+}
+
+void CVocataDlg::OnCancel()
+{
+    if (m_pData->QuerySaveChanges() == 1)
+        QDialog::reject();
+}
+
+void CVocataDlg::accept()
+{
+    OnOK();
+}
+
+void CVocataDlg::reject()
+{
+    OnCancel();
+}
+
+void CVocataDlg::done(int nResult)
+{
+    QDialog::done(nResult);
+    OnDestroy();
+}
+
+void CVocataDlg::OnDestroy()
+{
+    if (m_bDestroyed)
+        return;
+    m_bDestroyed = true;
+    SaveGridWidths();
+    m_pData->SaveFolders();
+}

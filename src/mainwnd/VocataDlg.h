@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+
+#include <memory>
+
+class CD857Data;
+class CGridCtrl;
+class COptimizeRulesDlg;
+class IProfile;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+// The program's main window: the buttons, the options panel in its group,
+// the phrase grid with one row per phrase of the data set (number, text,
+// size and the Open, Play and Rec cells) and the status bar showing how much
+// of the radio's announcement memory the set takes. It owns the data set and
+// the panel, turns keys and clicks on grid cells into cell actions and runs
+// the file commands on the data set.
+class CVocataDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // What a key or click on a grid cell does.
+    enum CellAction
+    {
+        CellActionNone = 0,    // select the cell, then the grid handles the input
+        CellActionSelect = 1,  // select the cell and consume the input
+        CellActionCommand = 6, // select the cell and run its column's command
+    };
+    // One column of the grid: its initial width in twips and its actions.
+    struct GridColumn
+    {
+        int nColumn;
+        int nWidth;
+        int nSpaceAction;
+        int nDoubleClickAction;
+        int nEnterAction;
+        int nClickAction;
+    };
+    static constexpr int kColumnCount = 6;
+    static const GridColumn GridColumns[kColumnCount];
+    enum GridColumnIndex
+    {
+        COLUMN_NUMBER = 0,
+        COLUMN_PATH = 1,
+        COLUMN_SIZE = 2,
+        COLUMN_OPEN = 3,
+        COLUMN_PLAY = 4,
+        COLUMN_REC = 5,
+    };
+    static const QColor kNormalTextColor;
+    static const QColor kOverCapacityColor;
+
+    // pProfile (not owned, may be null) holds the grid widths, the panel's
+    // settings and the data set's folders.
+    explicit CVocataDlg(IProfile* pProfile, QWidget* pParent = nullptr);
+    ~CVocataDlg() override;
+
+    // Caption, grid texts, gauge and byte count from the data set.
+    void RefreshGrid();
+    // Selects the cell and runs the action; 1 when the input is consumed.
+    int DispatchCellAction(int nRow, int nPhrase, int nColumn, int nAction);
+
+    // The commands of the Open, Play and Rec cells on phrase nPhrase.
+    int RunCellCommand(int nPhrase, int nColumn);
+    int ImportPhrase(int nPhrase);
+    int PlayPhrase(int nPhrase);
+    int RecordPhrase(int nPhrase);
+
+    void OnDataChanged(int nWhat);
+    void OnGridMouseDown();
+    void OnGridCellChanged();
+    void OnHelp();
+
+    // The "%d.%d KB" text of a sound-image size: tenths truncated, and any
+    // size from 1 to 102 bytes as 0.1 KB so that a used slot never reads 0.0.
+    static QString FormatSizeKb(int nSize);
+    // The phrase number of a grid row from its number cell: the leading
+    // decimal digits, 0 when there are none.
+    static int PhraseNumberFromText(const QString& strText);
+
+    CD857Data* GetData() const { return m_pData.get(); }
+    CGridCtrl* GetGrid() const { return m_pGrid; }
+    COptimizeRulesDlg* GetOptions() const { return m_pOptions; }
+    QProgressBar* GetGauge() const { return m_pGauge; }
+    QLabel* GetSizeText() const { return m_pSizeText; }
+    QColor GetSizeTextColor() const { return m_crSizeText; }
+
+public slots:
+    // Enter outside the grid, and Escape, the close box and File > Exit:
+    // both ask the data set's save question first and stay open on Cancel.
+    void accept() override;
+    void reject() override;
+    void done(int nResult) override;
+
+protected:
+    bool event(QEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    void OnInitDialog();
+    void InitGrid();
+    void SetColumnPicture(int nColumn, int nPicture);
+    void LoadGridWidths();
+    void SaveGridWidths();
+    void CreateStatusBar();
+    void OnDestroy();
+    // Keyboard and mouse input of the window, its buttons and the grid,
+    // before they handle it; true when it was consumed.
+    bool PreTranslateMessage(QEvent* pEvent);
+    bool PreTranslateGridInput(QEvent* pEvent);
+    bool PreTranslateOtherInput(QEvent* pEvent);
+    int DispatchPointerCell();
+    int ActionOf(int nColumn, int GridColumn::*pAction) const;
+    void OnOK();
+    void OnCancel();
+
+    IProfile* m_pProfile;
+    std::unique_ptr<CD857Data> m_pData;
+    QWidget* m_pClient = nullptr;
+    COptimizeRulesDlg* m_pOptions = nullptr;
+    QGroupBox* m_pOptionGroup = nullptr;
+    QPushButton* m_pNewButton = nullptr;
+    QPushButton* m_pOpenButton = nullptr;
+    QPushButton* m_pSaveButton = nullptr;
+    QPushButton* m_pHelpButton = nullptr;
+    QPushButton* m_pMinusButton = nullptr;
+    CGridCtrl* m_pGrid = nullptr;
+    QFrame* m_pStatusBar = nullptr;
+    QProgressBar* m_pGauge = nullptr;
+    QLabel* m_pSizeText = nullptr;
+    QColor m_crSizeText;
+    bool m_bDestroyed = false;
+};

@@ -1,0 +1,400 @@
+#include "app/XmlProfile.h"
+#include "audio/Phrase.h"
+#include "data/D857Data.h"
+#include "mainwnd/GridCtrl.h"
+#include "mainwnd/VocataDlg.h"
+#include "support/ScriptedPrompt.h"
+#include "support/ScriptedSoundDevice.h"
+#include "support/TestFiles.h"
+#include "support/WaveBuilder.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The main window over a scripted prompt and scripted sound devices: what
+// the grid and the status bar show, what keys and clicks on cells do, the
+// Open/Play cell commands with their undo, and closing.
+class TestVocataDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void sizeTexts_data();
+    void sizeTexts();
+    void capacityDisplay_data();
+    void capacityDisplay();
+    void gridWidths_data();
+    void gridWidths();
+    void cellActions_data();
+    void cellActions();
+    void keysThatDoNothing_data();
+    void keysThatDoNothing();
+    void openThenCancelKeepsThePhrase();
+    void badWaveIsRefusedAndThePhraseRestored();
+    void goodImportPlaysAndMarksModified();
+    void importThatCannotPlayIsUndone();
+    void titleCellSelectsEveryDataRow();
+    void closingAsksOnceAndCancelStays();
+
+private:
+    void CreateWindow();
+    // Gives phrase nPhrase a processed sound of nSamples samples.
+    void GiveSound(int nPhrase, int nSamples, const QString& strText = QString());
+    QPoint CellCenter(int nRow, int nColumn) const;
+    void ClickCell(int nRow, int nColumn);
+    QString WriteWave(const QString& strName, const QByteArray& image) const;
+    CPhrase* Phrase(int nPhrase) const { return m_pDlg->GetData()->GetPhrase(nPhrase); }
+
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<CXmlProfile> m_pProfile;
+    std::unique_ptr<CScriptedPrompt> m_pPrompt;
+    std::unique_ptr<CScriptedSoundFactory> m_pSound;
+    std::unique_ptr<CVocataDlg> m_pDlg;
+};
+
+void TestVocataDlg::init()
+{
+    m_pDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_pDir->isValid());
+    m_pProfile = std::make_unique<CXmlProfile>(m_pDir->filePath("settings.xml"));
+    m_pPrompt = std::make_unique<CScriptedPrompt>();
+    m_pSound = std::make_unique<CScriptedSoundFactory>();
+}
+
+void TestVocataDlg::cleanup()
+{
+    m_pDlg.reset();
+    m_pSound.reset();
+    m_pPrompt.reset();
+    m_pProfile.reset();
+    m_pDir.reset();
+}
+
+void TestVocataDlg::CreateWindow()
+{
+    m_pDlg = std::make_unique<CVocataDlg>(m_pProfile.get());
+    m_pDlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pDlg.get()));
+    m_pDlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_pDlg.get()));
+    QCoreApplication::sendPostedEvents();
+}
+
+void TestVocataDlg::GiveSound(int nPhrase, int nSamples, const QString& strText)
+{
+    const QByteArray image = CWaveBuilder::Standard(QByteArray(nSamples, '\x90'));
+    CPhrase* pPhrase = Phrase(nPhrase);
+    QVERIFY(pPhrase->ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size()));
+    pPhrase->CommitRawSound();
+    if (!strText.isEmpty())
+        pPhrase->SetText(strText);
+}
+
+QPoint TestVocataDlg::CellCenter(int nRow, int nColumn) const
+{
+    CGridCtrl* pGrid = m_pDlg->GetGrid();
+    pGrid->scrollToItem(pGrid->item(nRow - 1, nColumn - 1));
+    return pGrid->visualItemRect(pGrid->item(nRow - 1, nColumn - 1)).center();
+}
+
+void TestVocataDlg::ClickCell(int nRow, int nColumn)
+{
+    QWidget* pViewport = m_pDlg->GetGrid()->viewport();
+    const QPoint pos = CellCenter(nRow, nColumn);
+    QCursor::setPos(pViewport->mapToGlobal(pos));
+    QTest::mouseClick(pViewport, Qt::LeftButton, Qt::NoModifier, pos);
+}
+
+QString TestVocataDlg::WriteWave(const QString& strName, const QByteArray& image) const
+{
+    const QString strPath = m_pDir->filePath(strName);
+    return WriteFile(strPath, image) ? strPath : QString();
+}
+
+void TestVocataDlg::sizeTexts_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no sound") << 0 << "0.0 KB";
+    QTest::newRow("empty sound") << 44 << "0.1 KB";
+    QTest::newRow("102 bytes") << 102 << "0.1 KB";
+    QTest::newRow("103 bytes") << 103 << "0.1 KB";
+    QTest::newRow("1024 bytes") << 1024 << "1.0 KB";
+    QTest::newRow("1500 bytes truncated") << 1500 << "1.4 KB";
+    QTest::newRow("2047 bytes truncated") << 2047 << "1.9 KB";
+}
+
+void TestVocataDlg::sizeTexts()
+{
+    QFETCH(int, size);
+    QFETCH(QString, text);
+    QCOMPARE(CVocataDlg::FormatSizeKb(size), text);
+}
+
+void TestVocataDlg::capacityDisplay_data()
+{
+    QTest::addColumn<int>("soundImage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("gauge");
+    QTest::addColumn<bool>("red");
+    const int nCapacity = CD857Data::MAX_DATA_SIZE;
+    QTest::newRow("empty set") << 0 << "   256 / 3762324 bytes" << 128 << false;
+    QTest::newRow("at capacity") << nCapacity - 256 << "3762324 / 3762324 bytes" << nCapacity / 2
+                                 << false;
+    QTest::newRow("one byte over")
+        << nCapacity - 255 << "3762325 / 3762324 bytes" << nCapacity / 2 << true;
+}
+
+void TestVocataDlg::capacityDisplay()
+{
+    QFETCH(int, soundImage);
+    QFETCH(QString, text);
+    QFETCH(int, gauge);
+    QFETCH(bool, red);
+    CreateWindow();
+    if (soundImage > 0)
+        GiveSound(0, soundImage - CPhrase::WAVE_HEADER_SIZE);
+    m_pDlg->RefreshGrid();
+    QCOMPARE(m_pDlg->GetSizeText()->text(), text);
+    QCOMPARE(m_pDlg->GetGauge()->value(), gauge);
+    const QColor expected = red ? QColor(255, 0, 0) : QColor(1, 1, 1);
+    QCOMPARE(m_pDlg->GetSizeTextColor(), expected);
+    QCOMPARE(m_pDlg->GetSizeText()->palette().color(QPalette::WindowText), expected);
+    QCOMPARE(m_pDlg->GetGauge()->palette().color(QPalette::Base) == QColor(255, 0, 0), red);
+}
+
+void TestVocataDlg::gridWidths_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QList<int>>("widths");
+    QTest::newRow("two numbers") << "600,7000," << QList<int>({600, 7000, 960, 540, 540, 540});
+    QTest::newRow("not a number") << "wide,7000," << QList<int>({0, 7000, 960, 540, 540, 540});
+    QTest::newRow("none") << "" << QList<int>({480, 5580, 960, 540, 540, 540});
+}
+
+void TestVocataDlg::gridWidths()
+{
+    QFETCH(QString, stored);
+    QFETCH(QList<int>, widths);
+    QVERIFY(m_pProfile->WriteProfileString("Vocata", "Grid_Width", stored));
+    CreateWindow();
+    QList<int> shown;
+    for (int i = 0; i < m_pDlg->GetGrid()->GetColumnCount(); ++i)
+        shown.append(m_pDlg->GetGrid()->GetColumnWidth(i));
+    QCOMPARE(shown, widths);
+
+    m_pDlg->reject();
+    QString strSaved;
+    for (int nWidth : widths)
+        strSaved += QString::number(nWidth) + ',';
+    QCOMPARE(m_pProfile->GetProfileString("Vocata", "Grid_Width"), strSaved);
+}
+
+void TestVocataDlg::cellActions_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("Enter on Size only selects") << 2 << "enter" << false;
+    QTest::newRow("Space on File Path only selects") << 1 << "space" << false;
+    QTest::newRow("Enter on Play plays") << 4 << "enter" << true;
+    QTest::newRow("Space on Play plays") << 4 << "space" << true;
+    QTest::newRow("double-click on Play only selects") << 4 << "double-click" << false;
+    QTest::newRow("click on Play plays") << 4 << "click" << true;
+    QTest::newRow("click on Size only selects") << 2 << "click" << false;
+}
+
+void TestVocataDlg::cellActions()
+{
+    QFETCH(int, column);
+    QFETCH(QString, input);
+    QFETCH(bool, plays);
+    CreateWindow();
+    GiveSound(3, 800, "three.wav");
+    m_pDlg->RefreshGrid();
+    CGridCtrl* pGrid = m_pDlg->GetGrid();
+    pGrid->SelectCells(4, column, 4, column);
+    pGrid->setFocus();
+    QVERIFY(pGrid->hasFocus());
+
+    if (input == "enter") {
+        QTest::keyClick(pGrid, Qt::Key_Return);
+    } else if (input == "space") {
+        QTest::keyClick(pGrid, Qt::Key_Space);
+    } else if (input == "double-click") {
+        const QPoint pos = CellCenter(4, column);
+        QCursor::setPos(pGrid->viewport()->mapToGlobal(pos));
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, pos,
+                                pGrid->viewport()->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+                                Qt::NoModifier);
+        QApplication::sendEvent(pGrid->viewport(), &doubleClick);
+    } else {
+        ClickCell(4, column);
+    }
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(m_pSound->m_nOutputsCreated, plays ? 1 : 0);
+    QCOMPARE(m_pDlg->GetData()->IsModified(), plays ? 1 : 0);
+    int r1, c1, r2, c2;
+    pGrid->GetSelectionBounds(r1, c1, r2, c2);
+    QCOMPARE(QList<int>({r1, c1, r2, c2}), QList<int>({4, column, 4, column}));
+    QCOMPARE(m_pDlg->GetData()->GetCurrent(), 3);
+    QVERIFY(m_pDlg->isVisible());
+}
+
+void TestVocataDlg::keysThatDoNothing_data()
+{
+    QTest::addColumn<bool>("inGrid");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("F2 in the grid") << true << int(Qt::Key_F2) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+Delete in the grid")
+        << true << int(Qt::Key_Delete) << int(Qt::ControlModifier);
+    QTest::newRow("F2 on a button") << false << int(Qt::Key_F2) << int(Qt::NoModifier);
+}
+
+void TestVocataDlg::keysThatDoNothing()
+{
+    QFETCH(bool, inGrid);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    CreateWindow();
+    QWidget* pTarget = m_pDlg->GetGrid();
+    if (!inGrid) {
+        pTarget = m_pDlg->findChild<QPushButton*>();
+        QVERIFY(pTarget);
+    }
+    pTarget->setFocus();
+    // A swallowed key never reaches a control, so nothing can refuse it; a
+    // key nobody wants comes back refused by every control up to the window.
+    QKeyEvent unwanted(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QApplication::sendEvent(pTarget, &unwanted);
+    QVERIFY(!unwanted.isAccepted());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    QApplication::sendEvent(pTarget, &press);
+    QVERIFY(press.isAccepted());
+    QVERIFY(m_pDlg->isVisible());
+}
+
+void TestVocataDlg::openThenCancelKeepsThePhrase()
+{
+    CreateWindow();
+    GiveSound(3, 900, "kept.wav");
+    m_pDlg->RefreshGrid();
+    m_pPrompt->QueueFileCancel();
+    ClickCell(4, CVocataDlg::COLUMN_OPEN);
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(m_pPrompt->m_requests.size(), 1);
+    QCOMPARE(m_pPrompt->m_requests[0].strFilter, QString("Sounds (*.wav)|*.wav||"));
+    QCOMPARE(Phrase(3)->GetText(), QString("kept.wav"));
+    QCOMPARE(Phrase(3)->GetSound().size(), 900);
+    QCOMPARE(m_pDlg->GetData()->IsModified(), 0);
+    int r1, c1, r2, c2;
+    m_pDlg->GetGrid()->GetSelectionBounds(r1, c1, r2, c2);
+    QCOMPARE(QList<int>({r1, c1, r2, c2}), QList<int>({4, 3, 4, 3}));
+    QVERIFY(m_pDlg->GetGrid()->hasFocus());
+}
+
+void TestVocataDlg::badWaveIsRefusedAndThePhraseRestored()
+{
+    CreateWindow();
+    GiveSound(5, 700, "before.wav");
+    CWaveFormat stereo;
+    stereo.nChannels = 2;
+    const QString strBad =
+        WriteWave("stereo.wav", CWaveBuilder().Fmt(stereo).Data(QByteArray(100, 'x')).Image());
+    m_pPrompt->QueueFile(strBad);
+    ClickCell(6, CVocataDlg::COLUMN_OPEN);
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QCOMPARE(m_pPrompt->m_messages[0].strText, QString("Wav Format Error"));
+    QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::ErrorOk);
+    QCOMPARE(Phrase(5)->GetText(), QString("before.wav"));
+    QCOMPARE(Phrase(5)->GetSound().size(), 700);
+    QCOMPARE(m_pSound->m_nOutputsCreated, 0);
+}
+
+void TestVocataDlg::goodImportPlaysAndMarksModified()
+{
+    CreateWindow();
+    const QString strGood = WriteWave("good.wav", CWaveBuilder::Standard(QByteArray(1456, 'x')));
+    m_pPrompt->QueueFile(strGood);
+    ClickCell(2, CVocataDlg::COLUMN_OPEN);
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(m_pPrompt->m_messages.size(), 0);
+    QCOMPARE(Phrase(1)->GetText(), strGood);
+    QCOMPARE(m_pSound->m_nOutputsCreated, 1);
+    QVERIFY(Phrase(1)->IsPlaying());
+    QCOMPARE(m_pDlg->GetData()->IsModified(), 1);
+    QCOMPARE(m_pDlg->GetData()->GetPhrasePath(), strGood);
+    QCOMPARE(m_pDlg->GetGrid()->GetCellText(2, 1), strGood);
+    QCOMPARE(m_pDlg->GetGrid()->GetCellText(2, 2), QString("1.4 KB"));
+}
+
+void TestVocataDlg::importThatCannotPlayIsUndone()
+{
+    CreateWindow();
+    m_pSound->m_nOutputOpenError = SOUND_ALLOCATED;
+    const QString strGood = WriteWave("good.wav", CWaveBuilder::Standard(QByteArray(500, 'x')));
+    m_pPrompt->QueueFile(strGood);
+    ClickCell(2, CVocataDlg::COLUMN_OPEN);
+    QCoreApplication::sendPostedEvents();
+
+    QVERIFY(Phrase(1)->HasNoSound());
+    QCOMPARE(Phrase(1)->GetText(), QString());
+    QCOMPARE(m_pDlg->GetData()->IsModified(), 0);
+    QCOMPARE(m_pDlg->GetGrid()->GetCellText(2, 2), QString("0.0 KB"));
+}
+
+void TestVocataDlg::titleCellSelectsEveryDataRow()
+{
+    CreateWindow();
+    CGridCtrl* pGrid = m_pDlg->GetGrid();
+    const QPoint corner(pGrid->frameWidth() + 2, pGrid->frameWidth() + 2);
+    QCursor::setPos(pGrid->mapToGlobal(corner));
+    QCOMPARE(pGrid->GetPointerRow(), 0);
+    QCOMPARE(pGrid->GetPointerColumn(), 0);
+    QWidget* pTarget = pGrid->childAt(corner);
+    QVERIFY(pTarget);
+    QTest::mousePress(pTarget, Qt::LeftButton, Qt::NoModifier, pTarget->mapFrom(pGrid, corner));
+    QCoreApplication::sendPostedEvents();
+
+    int r1, c1, r2, c2;
+    pGrid->GetSelectionBounds(r1, c1, r2, c2);
+    QCOMPARE(QList<int>({r1, c1, r2, c2}), QList<int>({1, 1, 47, 5}));
+    QCOMPARE(m_pDlg->GetData()->GetCurrent(), -1);
+}
+
+void TestVocataDlg::closingAsksOnceAndCancelStays()
+{
+    CreateWindow();
+    m_pDlg->GetData()->SetModified(1);
+    m_pPrompt->QueueAnswer(IDCANCEL);
+    QTest::keyClick(m_pDlg.get(), Qt::Key_Escape);
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QVERIFY(m_pDlg->isVisible());
+
+    m_pPrompt->QueueAnswer(IDNO);
+    QVERIFY(m_pDlg->close());
+    QCOMPARE(m_pPrompt->m_messages.size(), 2);
+    QCOMPARE(m_pPrompt->m_messages[1].style, PromptStyle::QuestionYesNoCancel);
+    QVERIFY(!m_pDlg->isVisible());
+    QCOMPARE(m_pDlg->result(), int(QDialog::Rejected));
+}
+
+QTEST_MAIN(TestVocataDlg)
+#include "tst_vocatadlg.moc"
