@@ -14,6 +14,7 @@
 #include <QLabel>
 
 #include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -47,6 +48,26 @@ int IndexFromThreshold(int nThreshold)
     return -1;
 }
 
+// A row label whose access key only moves the focus to the check box it
+// names. (A plain QLabel also clicks a button buddy, which would tick the box.)
+class CAccessKeyLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    bool event(QEvent* pEvent) override
+    {
+        // The only shortcut a label holds is its buddy's access key.
+        if (pEvent->type() == QEvent::Shortcut && buddy()) {
+            buddy()->setFocus(Qt::ShortcutFocusReason);
+            window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            return true;
+        }
+        return QLabel::event(pEvent);
+    }
+};
+
 // A label's text as it reads, without its access-key mark.
 QString WithoutAccessKey(const QString& strLabel)
 {
@@ -70,15 +91,20 @@ void COptimizeRulesDlg::CreateControls()
     setFont(font);
 
     const auto makeLabel = [this](const QString& strText, const char* pszId) {
-        auto* pLabel = new QLabel(strText, this);
+        auto* pLabel = new CAccessKeyLabel(strText, this);
         pLabel->setObjectName(QString::fromLatin1(pszId));
         return pLabel;
     };
     auto* pLayout = new QGridLayout(this);
     pLayout->setContentsMargins(4, 2, 4, 2);
     pLayout->setVerticalSpacing(2);
-    pLayout->addWidget(makeLabel(QStringLiteral("Silence Threshold"), "1105"), 0, 2);
-    pLayout->addWidget(makeLabel(QStringLiteral("Reduction Level"), "1106"), 0, 3);
+    // The two headings are longer than the controls under them: centred and
+    // kept apart, they read as two headings, not one phrase.
+    pLayout->setHorizontalSpacing(12);
+    for (const auto& [pszText, pszId, nColumn] :
+         {std::tuple{"Silence Threshold", "1105", 2}, std::tuple{"Reduction Level", "1106", 3}})
+        pLayout->addWidget(makeLabel(QString::fromLatin1(pszText), pszId), 0, nColumn,
+                           Qt::AlignHCenter);
 
     const QString strSoundLevel = QStringLiteral("&Sound Level Optimization");
     QLabel* pSoundLevelLabel = makeLabel(strSoundLevel, "1101");
@@ -120,7 +146,7 @@ COptimizeRulesDlg::TrimRow COptimizeRulesDlg::CreateTrimRow(const QString& strLa
     const QString strRowName = WithoutAccessKey(strLabel);
     TrimRow row;
 
-    row.pLabel = new QLabel(strLabel, this);
+    row.pLabel = new CAccessKeyLabel(strLabel, this);
     row.pLabel->setObjectName(QString::fromLatin1(ids.pszLabel));
     row.pCheck = new QCheckBox(QStringLiteral("    "), this);
     row.pCheck->setObjectName(QString::fromLatin1(ids.pszCheck));

@@ -772,7 +772,9 @@ void TestOptimizeRulesDlg::accessKeysFocusCheckBoxes()
     const PanelState stateBefore = State();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(nKey), Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), Check(strCheckId));
-    // The key moves to the box; it does not tick it.
+    // The key moves to the box; it neither ticks it nor starts a click that
+    // would tick it a moment later.
+    QVERIFY(!Check(strCheckId)->isDown());
     QCOMPARE(State(), stateBefore);
 }
 
