@@ -7,8 +7,6 @@
 
 namespace {
 
-const double kSamplesPerSecond = 8000.0;
-
 // One slot argument: "N=FILE" fills slot N, "N=" empties it, a plain FILE
 // fills the slot after the previous one.
 struct SlotFile
@@ -41,11 +39,6 @@ QList<SlotFile> SlotFiles(const QStringList& operands)
     return files;
 }
 
-QString Seconds(qsizetype nSamples)
-{
-    return QString::number(nSamples / kSamplesPerSecond, 'f', 2);
-}
-
 } // namespace
 
 int RunBuild(const CCliArguments& args)
@@ -71,6 +64,7 @@ int RunBuild(const CCliArguments& args)
     const EmptiedSound emptied =
         args.Has(QStringLiteral("--allow-empty")) ? EmptiedSound::Allowed : EmptiedSound::Refused;
     QStringList report;
+    QStringList emptiedSlots;
     for (const SlotFile& file : files) {
         CPhrase& phrase = *set.GetPhrase(file.nSlot);
         if (file.strPath.isEmpty()) {
@@ -80,15 +74,21 @@ int RunBuild(const CCliArguments& args)
         }
         if (const int nExit = LoadWaveInput(phrase, file.strPath))
             return nExit;
-        const QString strWhat = QStringLiteral("slot %1 (%2)").arg(file.nSlot).arg(file.strPath);
-        if (const int nExit = RunChain(phrase, settings, strWhat, emptied))
-            return nExit;
+        phrase.SetOptimizer(CreateOptimizerChain(settings));
+        phrase.Reoptimize();
+        // Every emptied slot is named at once, so one run shows all to change.
+        if (emptied != EmptiedSound::Allowed && IsEmptiedByChain(phrase))
+            emptiedSlots.append(QStringLiteral("slot %1 (%2, %3 seconds)")
+                                    .arg(file.nSlot)
+                                    .arg(file.strPath, FormatSeconds(phrase.GetRawSound().size())));
         report.append(QStringLiteral("%1  %2  %3 s -> %4 s  %5 bytes")
                           .arg(file.nSlot, 2)
-                          .arg(file.strPath, Seconds(phrase.GetRawSound().size()),
-                               Seconds(phrase.GetSound().size()))
+                          .arg(file.strPath, FormatSeconds(phrase.GetRawSound().size()),
+                               FormatSeconds(phrase.GetSound().size()))
                           .arg(phrase.GetSoundImageSize()));
     }
+    if (!emptiedSlots.isEmpty())
+        return RefuseEmptiedSounds(emptiedSlots, settings, emptied);
     // The sizes are shown before the save, so a set over the capacity shows
     // where its bytes went.
     report.append(QStringLiteral("Data size: %1 of %2 bytes")

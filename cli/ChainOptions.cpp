@@ -5,7 +5,6 @@
 namespace {
 
 const int kThresholds[] = {5, 10, 15, 20, 25, 30};
-const double kSamplesPerSecond = 8000.0;
 
 int Number(const CCliArguments& args, const QString& strOption, int nDefault)
 {
@@ -74,25 +73,51 @@ OptimizeSettings ChainSettings(const CCliArguments& args)
     return settings;
 }
 
-int RunChain(CPhrase& phrase, const OptimizeSettings& settings, const QString& strWhat,
+bool IsEmptiedByChain(const CPhrase& phrase)
+{
+    return !phrase.GetRawSound().isEmpty() && phrase.GetSound().isEmpty();
+}
+
+int RefuseEmptiedSounds(const QStringList& names, const OptimizeSettings& settings,
+                        EmptiedSound emptied)
+{
+    // Only the options of the trims that ran can bring a sound back.
+    QStringList reductions;
+    QStringList thresholds;
+    if (settings.bTopCut) {
+        reductions.append(QStringLiteral("--top-reduction"));
+        thresholds.append(QStringLiteral("--top-threshold"));
+    }
+    if (settings.bEndCut) {
+        reductions.append(QStringLiteral("--end-reduction"));
+        thresholds.append(QStringLiteral("--end-threshold"));
+    }
+    const bool bOne = names.size() == 1;
+    QString strLine =
+        names.join(QStringLiteral(", ")) +
+        QStringLiteral(": the trims leave nothing of %1; to keep %2, lower the "
+                       "reduction level (%3) or the threshold (%4)")
+            .arg(bOne ? QStringLiteral("this sound") : QStringLiteral("these sounds"),
+                 bOne ? QStringLiteral("it") : QStringLiteral("them"),
+                 reductions.join(QStringLiteral(", ")), thresholds.join(QStringLiteral(", ")));
+    if (!settings.bSoundLevel)
+        strLine += QLatin1String(", or add --level");
+    if (emptied == EmptiedSound::Refused)
+        strLine += bOne ? QLatin1String("; --allow-empty stores it empty")
+                        : QLatin1String("; --allow-empty stores them empty");
+    return CliFail(strLine);
+}
+
+int RunChain(CPhrase& phrase, const OptimizeSettings& settings, const QString& strName,
              EmptiedSound emptied)
 {
     phrase.SetOptimizer(CreateOptimizerChain(settings));
     phrase.Reoptimize();
-    if (phrase.GetRawSound().isEmpty() || !phrase.GetSound().isEmpty() ||
-        emptied == EmptiedSound::Allowed)
-        return EXIT_DONE;
     // A radio would announce nothing for this phrase, so it is not passed on
     // unless asked for.
-    QString strLine =
-        QStringLiteral("%1: the trims leave nothing of its %2 seconds of sound; to keep it, "
-                       "lower the reduction level (--top-reduction, --end-reduction) or the "
-                       "threshold (--top-threshold, --end-threshold)")
-            .arg(strWhat)
-            .arg(phrase.GetRawSound().size() / kSamplesPerSecond, 0, 'f', 2);
-    if (!settings.bSoundLevel)
-        strLine += QLatin1String(", or add --level");
-    if (emptied == EmptiedSound::Refused)
-        strLine += QLatin1String("; --allow-empty stores it empty");
-    return CliFail(strLine);
+    if (emptied == EmptiedSound::Allowed || !IsEmptiedByChain(phrase))
+        return EXIT_DONE;
+    const QString strNamed =
+        QStringLiteral("%1 (%2 seconds)").arg(strName, FormatSeconds(phrase.GetRawSound().size()));
+    return RefuseEmptiedSounds({strNamed}, settings, emptied);
 }

@@ -38,6 +38,9 @@ struct CliUsageError
     QString strReason;
 };
 
+// The length of nSamples at 8000 Hz, as "1.25".
+QString FormatSeconds(qsizetype nSamples);
+
 // Output. -q leaves only errors and warnings.
 void SetQuiet(bool bQuiet);
 bool IsQuiet();
@@ -62,16 +65,22 @@ bool HasChainOptions(const CCliArguments& args);
 // The settings of the chain options given; bad values are bad usage.
 OptimizeSettings ChainSettings(const CCliArguments& args);
 
-// What RunChain does with a sound that had samples and has none after the trims.
+// What is done with a sound that had samples and has none after the trims: a
+// radio would announce nothing for its phrase.
 enum class EmptiedSound
 {
     Allowed,
     Refused,       // --allow-empty would keep it
     NothingToPlay, // there is no way to keep it
 };
-// Sets the chain of settings on phrase and re-optimises it. strWhat names the
-// sound in the refusal. EXIT_DONE, or EXIT_FAILED with its line printed.
-int RunChain(CPhrase& phrase, const OptimizeSettings& settings, const QString& strWhat,
+bool IsEmptiedByChain(const CPhrase& phrase);
+// Prints the line refusing the emptied sounds names (with the options that
+// would keep them) and returns EXIT_FAILED.
+int RefuseEmptiedSounds(const QStringList& names, const OptimizeSettings& settings,
+                        EmptiedSound emptied);
+// Sets the chain of settings on phrase and re-optimises it; an emptied sound
+// is refused unless allowed. EXIT_DONE, or EXIT_FAILED with its line printed.
+int RunChain(CPhrase& phrase, const OptimizeSettings& settings, const QString& strName,
              EmptiedSound emptied);
 
 // .wav input. Loads strPath into phrase as the program imports a file (its

@@ -36,8 +36,8 @@ protected:
         case WM_PHRASE_PLAY_END:
             if (ShowsProgress())
                 std::printf("\r%-40s\r", "");
-            PrintLine(QStringLiteral("played %1 sec.")
-                          .arg(m_pPhrase->GetSound().size() / kSamplesPerSecond, 0, 'f', 2));
+            PrintLine(
+                QStringLiteral("played %1 sec.").arg(FormatSeconds(m_pPhrase->GetSound().size())));
             QCoreApplication::exit(EXIT_DONE);
             return true;
         default:

@@ -62,8 +62,8 @@ private:
         COutputFiles output;
         if (!output.Add(m_strOutput, image) || !output.Commit())
             return CliFail(output.Fault());
-        PrintLine(QStringLiteral("recorded %1 sec.")
-                      .arg(m_pPhrase->GetSound().size() / kSamplesPerSecond, 0, 'f', 2));
+        PrintLine(
+            QStringLiteral("recorded %1 sec.").arg(FormatSeconds(m_pPhrase->GetSound().size())));
         return EXIT_DONE;
     }
 

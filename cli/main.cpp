@@ -164,12 +164,25 @@ int RunVerb(const CliVerb& verb, const QStringList& args)
 
 int UnknownVerb(const QString& strVerb)
 {
-    std::fprintf(stderr, "vocata-cli: unknown verb '%s'\n\n", qPrintable(strVerb));
-    PrintHelp(stderr);
+    QStringList names;
+    for (const CliVerb& verb : g_aVerbs)
+        names.append(QLatin1String(verb.pszName));
+    std::fprintf(stderr, "vocata-cli: unknown verb '%s'; the verbs are %s\n", qPrintable(strVerb),
+                 qPrintable(names.join(QStringLiteral(", "))));
     return EXIT_BAD_USAGE;
 }
 
+bool IsQuietOption(const QString& strArg)
+{
+    return strArg == QLatin1String("-q") || strArg == QLatin1String("--quiet");
+}
+
 } // namespace
+
+QString FormatSeconds(qsizetype nSamples)
+{
+    return QString::number(nSamples / 8000.0, 'f', 2);
+}
 
 void SetQuiet(bool bQuiet)
 {
@@ -227,6 +240,10 @@ int main(int argc, char* argv[])
     SetUserPrompt(&g_prompt);
 
     QStringList args = QCoreApplication::arguments().mid(1);
+    // -q also works before the verb, where it is easily typed.
+    QStringList leading;
+    while (!args.isEmpty() && IsQuietOption(args.first()))
+        leading.append(args.takeFirst());
     if (args.isEmpty()) {
         PrintHelp(stderr);
         return EXIT_BAD_USAGE;
@@ -249,5 +266,5 @@ int main(int argc, char* argv[])
         return EXIT_DONE;
     }
     const CliVerb* pVerb = FindVerb(strFirst);
-    return pVerb ? RunVerb(*pVerb, args) : UnknownVerb(strFirst);
+    return pVerb ? RunVerb(*pVerb, leading + args) : UnknownVerb(strFirst);
 }

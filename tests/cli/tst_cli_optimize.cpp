@@ -219,19 +219,32 @@ void TestCliOptimize::emptiedSound_data()
 {
     QTest::addColumn<QByteArray>("samples");
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<int>("nExit");
+    QTest::addColumn<QString>("strRefusal"); // empty when the file is written
     QTest::addColumn<bool>("bSamplesLeft");
 
     const QByteArray quiet = Voice(4000, 10);
     const QStringList trims{"--trim-top", "--trim-end"};
-    QTest::newRow("trims empty a quiet voice") << quiet << trims << 1 << false;
+    QTest::newRow("trims empty a quiet voice")
+        << quiet << trims
+        << "@ (0.50 seconds): the trims leave nothing of this sound; to keep it, lower the "
+           "reduction level (--top-reduction, --end-reduction) or the threshold "
+           "(--top-threshold, --end-threshold), or add --level; --allow-empty stores it empty"
+        << false;
+    QTest::newRow("the advice names the trim that ran")
+        << QByteArray(4000, char(128)) << QStringList{"--level", "--trim-top"}
+        << "@ (0.50 seconds): the trims leave nothing of this sound; to keep it, lower the "
+           "reduction level (--top-reduction) or the threshold (--top-threshold); --allow-empty "
+           "stores it empty"
+        << false;
     QTest::newRow("--allow-empty stores it empty")
-        << quiet << trims + QStringList{"--allow-empty"} << 0 << false;
-    QTest::newRow("--level keeps it") << quiet << trims + QStringList{"--level"} << 0 << true;
+        << quiet << trims + QStringList{"--allow-empty"} << QString() << false;
+    QTest::newRow("--level keeps it")
+        << quiet << trims + QStringList{"--level"} << QString() << true;
     QTest::newRow("a lower threshold keeps it")
-        << quiet << QStringList{"--trim-top", "--top-threshold", "5"} << 0 << true;
+        << quiet << QStringList{"--trim-top", "--top-threshold", "5"} << QString() << true;
     QTest::newRow("silence, allowed")
-        << QByteArray(4000, char(128)) << QStringList{"--trim-end", "--allow-empty"} << 0 << false;
+        << QByteArray(4000, char(128)) << QStringList{"--trim-end", "--allow-empty"} << QString()
+        << false;
 }
 
 // A sound the trims empty would be announced as nothing: refused unless asked for.
@@ -239,7 +252,7 @@ void TestCliOptimize::emptiedSound()
 {
     QFETCH(QByteArray, samples);
     QFETCH(QStringList, options);
-    QFETCH(int, nExit);
+    QFETCH(QString, strRefusal);
     QFETCH(bool, bSamplesLeft);
     const QString strIn = m_dir.filePath("quiet.wav");
     const QString strOut = m_dir.filePath("emptied.wav");
@@ -247,16 +260,13 @@ void TestCliOptimize::emptiedSound()
     QVERIFY(WriteFile(strIn, CWaveBuilder::Standard(samples)));
 
     const CliResult result = RunCli(QStringList{"optimize"} + options + QStringList{strIn, strOut});
-    QCOMPARE(result.nExit, nExit);
-    if (nExit != 0) {
-        QCOMPARE(result.strErr,
-                 strIn + ": the trims leave nothing of its 0.50 seconds of sound; to keep it, "
-                         "lower the reduction level (--top-reduction, --end-reduction) or the "
-                         "threshold (--top-threshold, --end-threshold), or add --level; "
-                         "--allow-empty stores it empty\n");
+    if (!strRefusal.isEmpty()) {
+        QCOMPARE(result.nExit, 1);
+        QCOMPARE(result.strErr, strRefusal.replace('@', strIn) + '\n');
         QVERIFY(!QFile::exists(strOut));
         return;
     }
+    QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
     const QByteArray output = ReadFile(strOut);
     QCOMPARE(output.size() > 44, bSamplesLeft);
     if (!bSamplesLeft)
@@ -281,7 +291,9 @@ void TestCliOptimize::standardStreams()
     QFile::remove(strOut);
     QVERIFY(WriteFile(strIn, CWaveBuilder::Standard(Voice(4000, 40))));
 
+    // A "-" taken for a file name lands in the test's folder, not the caller's.
     CliRunSetup setup;
+    setup.strWorkingDirectory = m_dir.path();
     if (bFromInput)
         setup.input = ReadFile(strIn);
     const CliResult result = RunCli(
@@ -390,7 +402,10 @@ void TestCliOptimize::helpListsVerbs()
     QCOMPARE(result.nExit, 0);
     QVERIFY(result.StrOut().contains("optimize [--level]"));
     QCOMPARE(RunCli({}).nExit, 2);
-    QCOMPARE(RunCli({"frobnicate"}).nExit, 2);
+    const CliResult unknown = RunCli({"frobnicate"});
+    QCOMPARE(unknown.nExit, 2);
+    QVERIFY(unknown.strErr.startsWith("vocata-cli: unknown verb 'frobnicate'; the verbs are "
+                                      "optimize, info,"));
     QCOMPARE(RunCli({"help", "frobnicate"}).nExit, 2);
 
     const CliResult version = RunCli({"--version"});

@@ -145,10 +145,12 @@ void TestCliData::buildReportsEachSlot()
                                             "Data size: 6344 of 3762324 bytes\n")
                                  .arg(Path("a.wav"), Path("b.wav")));
 
-    const CliResult quiet = RunCli(args + QStringList{"-q"});
-    QCOMPARE(quiet.nExit, 0);
-    QCOMPARE(quiet.out, QByteArray());
-    QCOMPARE(quiet.strErr, QString());
+    for (const QStringList& quietArgs : {args + QStringList{"-q"}, QStringList{"--quiet"} + args}) {
+        const CliResult quiet = RunCli(quietArgs);
+        QCOMPARE(quiet.nExit, 0);
+        QCOMPARE(quiet.out, QByteArray());
+        QCOMPARE(quiet.strErr, QString());
+    }
 }
 
 void TestCliData::buildAllowsAnEmptiedSlot()
@@ -342,9 +344,16 @@ void TestCliData::refusals_data()
                                    "(needs PCM, 8-bit, 1 channel, 8000 Hz)";
     QTest::newRow("emptied slot")
         << QStringList{"build", "-o", "@out", "--trim-top", "--trim-end", "@a.wav", "4=@quiet.wav"}
-        << "slot 4 (@quiet.wav): the trims leave nothing of its 0.50 seconds of sound; to keep "
+        << "slot 4 (@quiet.wav, 0.50 seconds): the trims leave nothing of this sound; to keep "
            "it, lower the reduction level (--top-reduction, --end-reduction) or the threshold "
            "(--top-threshold, --end-threshold), or add --level; --allow-empty stores it empty";
+    QTest::newRow("emptied slots, all named")
+        << QStringList{"build", "-o",           "@out",   "--trim-end", "--end-threshold",
+                       "30",    "2=@quiet.wav", "@a.wav", "@quiet.wav"}
+        << "slot 2 (@quiet.wav, 0.50 seconds), slot 4 (@quiet.wav, 0.50 seconds): the trims "
+           "leave nothing of these sounds; to keep them, lower the reduction level "
+           "(--end-reduction) or the threshold (--end-threshold), or add --level; "
+           "--allow-empty stores them empty";
     QTest::newRow("missing wav") << QStringList{"build", "-o", "@out", "@none.wav"}
                                  << "Cannot read @none.wav: No such file or directory";
     QTest::newRow("missing input") << QStringList{"convert", "@none.D857", "@out"}
