@@ -25,7 +25,8 @@ struct CliVerb
     const char* pszName;
     const char* pszUsage; // shown after "vocata-cli "
     const char* pszSummary;
-    const char* pszOptionsHelp; // the verb's own options, for its help; may be empty
+    const char* pszOptionsHelp; // lines of the verb's own options; may be empty
+    const char* pszNotes;       // more about its arguments; may be empty
     bool bChainOptions;         // takes the chain options as well
     CliOptionSpec options;
     int (*pRun)(const CCliArguments& args);

@@ -78,6 +78,7 @@ int RunExtract(const CCliArguments& args)
             continue;
         const QString strTarget =
             dir.filePath(QStringLiteral("phrase-%1.wav").arg(i, 2, 10, QLatin1Char('0')));
+        // In a folder still to be made no target can be in the way.
         const QString strTargetFault = missing.isEmpty() ? CheckOutputTarget(strTarget) : QString();
         if (!strTargetFault.isEmpty())
             return CliFail(strTargetFault);

@@ -16,7 +16,7 @@ const CliVerb g_aVerbs[] = {
      "optimize [--level] [--trim-top] [--trim-end] [--top-threshold N] [--top-reduction P] "
      "[--end-threshold N] [--end-reduction P] [--allow-empty] IN.wav OUT.wav",
      "optimise a .wav file as a phrase would be before it is played and stored",
-     "  --allow-empty   write the result even when the trims leave no sound\n"
+     "  --allow-empty   write the result even when the trims leave no sound\n",
      "IN.wav or OUT.wav may be - for standard input or output.\n",
      true,
      {{QStringLiteral("--allow-empty")}, {}},
@@ -25,13 +25,15 @@ const CliVerb g_aVerbs[] = {
      "info [--json] FILE",
      "list the phrases of a .D857 or .D604 data file and its size against the capacity",
      "  --json          one JSON object with the file, its size and all 47 slots\n",
+     "",
      false,
      {{QStringLiteral("--json")}, {}},
      RunInfo},
     {"extract",
      "extract FILE DIR",
      "write each phrase of a data file with sound as DIR/phrase-NN.wav",
-     "DIR is made when it does not exist; nothing is written when one file cannot be.\n",
+     "",
+     "DIR is made when it does not exist. Either all files are written or none.\n",
      false,
      {},
      RunExtract},
@@ -42,7 +44,7 @@ const CliVerb g_aVerbs[] = {
      "fill slot N (or the next slot) from each .wav file, optimise it and save the set",
      "  -o OUT.D857     the data file to write\n"
      "  --from BASE     start from the slots of this data file instead of an empty set\n"
-     "  --allow-empty   store a sound the trims leave empty\n"
+     "  --allow-empty   store a sound the trims leave empty\n",
      "N=FILE.wav fills slot N (0 to 46), FILE.wav the slot after the previous one,\n"
      "N= empties slot N.\n",
      true,
@@ -52,6 +54,7 @@ const CliVerb g_aVerbs[] = {
      "convert [--force] IN OUT.D857",
      "open a .D857 or .D604 data file and save it as a .D857 file",
      "  --force         convert a damaged file, keeping what could be read\n",
+     "",
      false,
      {{QStringLiteral("--force")}, {}},
      RunConvert},
@@ -59,6 +62,7 @@ const CliVerb g_aVerbs[] = {
      "play [--level] [--trim-top] [--trim-end] [--top-threshold N] [--top-reduction P] "
      "[--end-threshold N] [--end-reduction P] FILE.wav|FILE.D857:N",
      "play a .wav file, optimised as the program plays a phrase, or slot N of a data file",
+     "",
      "FILE.D857:N plays the sound slot N holds, as stored; the chain options are for\n"
      "a .wav file.\n",
      true,
@@ -68,6 +72,7 @@ const CliVerb g_aVerbs[] = {
      "record SECONDS OUT.wav",
      "record about SECONDS (at most 10) from the default input and save it as a .wav file",
      "",
+     "OUT.wav is checked before the recording starts.\n",
      false,
      {},
      RunRecord},
@@ -132,8 +137,12 @@ void PrintHelp(FILE* pStream)
 
 void PrintVerbHelp(const CliVerb& verb)
 {
-    std::printf("Usage: vocata-cli %s\n\n%s.\n\nOptions:\n%s%s", verb.pszUsage, verb.pszSummary,
-                verb.pszOptionsHelp, kCommonOptionsHelp);
+    QString strSentence = QString::fromLatin1(verb.pszSummary) + QLatin1Char('.');
+    strSentence[0] = strSentence[0].toUpper();
+    std::printf("Usage: vocata-cli %s\n\n%s\n\nOptions:\n%s%s", verb.pszUsage,
+                qPrintable(strSentence), verb.pszOptionsHelp, kCommonOptionsHelp);
+    if (*verb.pszNotes)
+        std::printf("\n%s", verb.pszNotes);
     if (verb.bChainOptions)
         std::printf("\n%s", kChainHelp);
 }
