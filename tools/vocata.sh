@@ -14,9 +14,10 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
     libinih-dev
+    fonts-liberation2
 )
 if [ "$mode" = test ]; then
-    packages+=(pulseaudio pulseaudio-utils sox python3 libbenchmark-dev)
+    packages+=(pulseaudio pulseaudio-utils sox python3 libbenchmark-dev xvfb xdotool)
 fi
 
 missing=()
@@ -35,7 +36,16 @@ if [ "$mode" = run ]; then
     build="$root/build"
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCATA_BUILD_TESTS=OFF
     cmake --build "$build" -j "$jobs"
-    exec "$build/bin/vocata-cli" --help
+    # Without a display the window goes to Qt's VNC platform, so the program
+    # still runs and a VNC viewer can work in it.
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        port=${VOCATA_VNC_PORT:-5900}
+        export QT_QPA_PLATFORM="vnc:size=800x600:port=$port"
+        echo "No display: Vocata's window is served over VNC on port $port." >&2
+        echo "Connect a VNC viewer to 127.0.0.1:$port (Qt's VNC server also answers on the" >&2
+        echo "machine's other addresses: keep the port closed to the network)." >&2
+    fi
+    exec "$build/bin/vocata"
 fi
 
 build="$root/build-test"

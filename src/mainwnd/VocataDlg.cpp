@@ -10,6 +10,7 @@
 #include "mainwnd/GridCtrl.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
+#include "share/HLogPrint.h"
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"
 
@@ -623,6 +624,12 @@ void CVocataDlg::keyPressEvent(QKeyEvent* pEvent)
         return;
     }
     QDialog::keyPressEvent(pEvent);
+}
+
+void CVocataDlg::showEvent(QShowEvent* pEvent)
+{
+    QDialog::showEvent(pEvent);
+    HLOG_PRINT(0, HLOG_DEBUG1, "Main window shown");
 }
 
 void CVocataDlg::OnOK()

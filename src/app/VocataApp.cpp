@@ -1,0 +1,79 @@
+#include "app/VocataApp.h"
+
+#include "app/AccessMode.h"
+#include "app/AccessPasswords.h"
+#include "app/PassInputDlg.h"
+#include "app/SingleInstance.h"
+#include "app/XmlProfile.h"
+#include "data/PathHelpers.h"
+#include "mainwnd/VocataDlg.h"
+#include "share/HLogPrint.h"
+#include "share/UserPrompt.h"
+
+#include <QApplication>
+
+CVocataApp::CVocataApp() = default;
+
+CVocataApp::~CVocataApp()
+{
+    SetUserPrompt(nullptr);
+    SetSoundDeviceFactory(nullptr);
+}
+
+int CVocataApp::Run()
+{
+    if (InitInstance())
+        m_pMainWnd->exec();
+    return ExitInstance();
+}
+
+bool CVocataApp::InitInstance()
+{
+    m_pInstance = std::make_unique<CSingleInstance>(GetModuleBaseName());
+    if (!m_pInstance->Acquire()) {
+        m_pInstance->RequestRaise();
+        return false;
+    }
+    QObject::connect(m_pInstance.get(), &CSingleInstance::RaiseRequested,
+                     [this] { RaiseMainWindow(); });
+
+    g_nAccessLevel = 0;
+    m_nAccessMode = 0;
+    HLogPrint::InitLog();
+    HLOG_PRINT(0, HLOG_DEBUG1, "Start-up of %s", qPrintable(GetModuleBaseName()));
+
+    SetUserPrompt(&m_prompt);
+    SetSoundDeviceFactory(&m_soundDevices);
+    m_pProfile = std::make_unique<CXmlProfile>(GetSettingsFilePath());
+
+    CAccessPasswords passwords;
+    passwords.Load(CAccessPasswords::DefaultFilePath());
+    CDialogPasswordInput passwordInput;
+    CAccessModeCheck(passwords, passwordInput).Run(QCoreApplication::arguments(), m_nAccessMode);
+
+    m_pMainWnd = std::make_unique<CVocataDlg>(m_pProfile.get());
+    return true;
+}
+
+int CVocataApp::ExitInstance()
+{
+    m_pMainWnd.reset();
+    m_pProfile.reset();
+    return 0;
+}
+
+void CVocataApp::RaiseMainWindow()
+{
+    HLOG_PRINT(0, HLOG_DEBUG1, "Another copy asked for this one");
+    if (!m_pMainWnd || !m_pMainWnd->isVisible())
+        return;
+    if (m_pMainWnd->isMinimized())
+        m_pMainWnd->setWindowState(m_pMainWnd->windowState() & ~Qt::WindowMinimized);
+    m_pMainWnd->raise();
+    m_pMainWnd->activateWindow();
+    QWidget* pModal = QApplication::activeModalWidget();
+    if (pModal && pModal != m_pMainWnd.get()) {
+        pModal->raise();
+        pModal->activateWindow();
+    }
+}

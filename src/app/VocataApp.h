@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/WidgetPrompt.h"
+#include "audio/QtSoundDevice.h"
+
+#include <QString>
+
+#include <memory>
+
+class CSingleInstance;
+class CVocataDlg;
+class CXmlProfile;
+
+// The application: start-up (one copy per program name and user, the log,
+// the settings file, the access-mode check), the main window's modal run,
+// and shut-down. Settings, help file and single-instance names all come
+// from the program's base name, so copies under other names run side by side.
+class CVocataApp
+{
+public:
+    CVocataApp();
+    ~CVocataApp();
+
+    CVocataApp(const CVocataApp&) = delete;
+    CVocataApp& operator=(const CVocataApp&) = delete;
+
+    // Start-up, the main window's run and shut-down; the process exit code.
+    int Run();
+
+    // False when the process is to end at once (another copy runs).
+    bool InitInstance();
+    int ExitInstance();
+
+    int GetAccessMode() const { return m_nAccessMode; }
+
+private:
+    // A later copy asked for this one: bring the main window, and then the
+    // dialog it shows, to the front.
+    void RaiseMainWindow();
+
+    std::unique_ptr<CSingleInstance> m_pInstance;
+    std::unique_ptr<CXmlProfile> m_pProfile;
+    std::unique_ptr<CVocataDlg> m_pMainWnd;
+    CWidgetPrompt m_prompt;
+    CQtSoundDeviceFactory m_soundDevices;
+    int m_nAccessMode = 0;
+};

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Starts the real program on a virtual X display and checks, as a user would
+# see it, that its window appears with its caption, that starting it again
+# opens no second window and exits 0, and that Escape closes it.
+# Usage: smoke_xvfb.sh PROGRAM. Exits 77 (skipped) without Xvfb or xdotool.
+set -u
+
+program=$1
+title='Untitled - Vocata for RQ857'
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: $tool is not installed"
+        exit 77
+    fi
+done
+
+dir=$(mktemp -d /tmp/vocata-smoke.XXXXXX)
+xvfb_pid=""
+first_pid=""
+cleanup() {
+    [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# A name of its own, so a copy the user runs is never the one found.
+name="vocata-smoke-$$"
+cp "$program" "$dir/$name" || fail "cannot copy $program"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$dir/display" ] && break
+    sleep 0.1
+done
+[ -s "$dir/display" ] || fail "Xvfb did not start: $(cat "$dir/xvfb.log")"
+export DISPLAY=":$(cat "$dir/display")"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
+"$dir/$name" 2>"$dir/first.log" &
+first_pid=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+[ -n "$window" ] || fail "no window titled \"$title\": $(cat "$dir/first.log")"
+
+timeout 60 "$dir/$name" 2>"$dir/second.log"
+rc=$?
+[ "$rc" -eq 0 ] || fail "second start exited $rc: $(cat "$dir/second.log")"
+count=$(xdotool search --onlyvisible --name "^$title\$" | wc -l)
+[ "$count" -eq 1 ] || fail "$count windows titled \"$title\" after the second start"
+
+xdotool windowfocus --sync "$window"
+xdotool key Escape
+for _ in $(seq 300); do
+    kill -0 "$first_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$first_pid" 2>/dev/null && fail "Escape did not close the window"
+wait "$first_pid"
+rc=$?
+first_pid=""
+[ "$rc" -eq 0 ] || fail "the program exited $rc after Escape: $(cat "$dir/first.log")"
+echo "PASS"
