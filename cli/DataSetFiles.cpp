@@ -29,10 +29,16 @@ QString DescribeUnreadable(const QString& strPath)
     QFile file(strPath);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
+    if (GetDataFileKind(strPath) != QLatin1String("D857"))
+        return QString();
     if (file.size() < CD857Data::HEADER_SIZE)
         return QStringLiteral("the file has %1 bytes, fewer than the %2 of a data file's index")
             .arg(file.size())
             .arg(int(CD857Data::HEADER_SIZE));
+    if (file.size() > CD857Data::MAX_FILE_SIZE)
+        return QStringLiteral("the file has %1 bytes, more than a data file can have (%2)")
+            .arg(file.size())
+            .arg(qint64(CD857Data::MAX_FILE_SIZE));
     return QString();
 }
 

@@ -366,6 +366,12 @@ void TestCliData::refusals_data()
         << QStringList{"convert", "@a.D857", "@out"}
         << "No phrase could be read from @a.D857: the file has 15 bytes, fewer than the 256 of a "
            "data file's index";
+    QTest::newRow("larger than a data file")
+        << QStringList{"info", "@huge.D857"}
+        << QStringLiteral("No phrase could be read from @huge.D857: the file has %1 bytes, more "
+                          "than a data file can have (%2)")
+               .arg(CD857Data::MAX_FILE_SIZE + 1)
+               .arg(CD857Data::MAX_FILE_SIZE);
     QTest::newRow("folder missing") << QStringList{"convert", "@set.D857", "@no/x.D857"}
                                     << "Cannot write @no/x.D857: the folder @no does not exist";
     QTest::newRow("output is a folder") << QStringList{"build", "-o", "@folder.D857", "@a.wav"}
@@ -380,6 +386,9 @@ void TestCliData::refusals()
     QFile::remove(Path("out.D857"));
     QVERIFY(WriteFile(Path("a.D857"), "not a data file"));
     QVERIFY(QDir().mkpath(Path("folder.D857")));
+    QFile huge(Path("huge.D857"));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(CD857Data::MAX_FILE_SIZE + 1));
+    huge.close();
     CD857Data set;
     Fill(*set.GetPhrase(0), Samples(10), QStringLiteral("s"));
     QVERIFY(set.WriteDataFile(Path("set.D857")));
