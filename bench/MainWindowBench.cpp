@@ -1,0 +1,101 @@
+// Speed of the main window: RefreshGrid on a full data set (goal: under
+// 1 ms) and the program's start to its first shown window (goal: under
+// 250 ms), both on Qt's offscreen platform.
+#include "app/XmlProfile.h"
+#include "audio/Phrase.h"
+#include "data/D857Data.h"
+#include "mainwnd/VocataDlg.h"
+#include "support/WaveBuilder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+// Every phrase gets a sound, so each row has a text and a size to write.
+void FillDataSet(CD857Data& data)
+{
+    const int nSamples = (CD857Data::MAX_DATA_SIZE - CD857Data::HEADER_SIZE) / data.GetCount() -
+                         CPhrase::WAVE_HEADER_SIZE;
+    const QByteArray image = CWaveBuilder::Standard(QByteArray(nSamples, '\x90'));
+    for (int i = 0; i < data.GetCount(); ++i) {
+        CPhrase* pPhrase = data.GetPhrase(i);
+        pPhrase->ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size());
+        pPhrase->CommitRawSound();
+        pPhrase->SetText(QStringLiteral("/home/user/announcements/phrase-%1.wav").arg(i));
+    }
+}
+
+void BM_RefreshGridFullSet(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    CXmlProfile profile(dir.filePath(QStringLiteral("settings.xml")));
+    CVocataDlg dialog(&profile);
+    FillDataSet(*dialog.GetData());
+    dialog.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        dialog.RefreshGrid();
+    state.SetLabel(dialog.windowTitle().toStdString());
+}
+BENCHMARK(BM_RefreshGridFullSet)->Unit(benchmark::kMicrosecond);
+
+// The program copied beside a log configuration: its log says when the
+// window has been shown.
+void BM_StartToFirstWindow(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString strProgram = dir.filePath(QStringLiteral("vocata-bench"));
+    const QString strLog = dir.filePath(QStringLiteral("start.log"));
+    QFile ini(dir.filePath(QStringLiteral("RQ_LOG.ini")));
+    if (!QFile::copy(QStringLiteral(VOCATA_PROGRAM), strProgram) ||
+        !ini.open(QIODevice::WriteOnly) ||
+        ini.write("[LOG_INFO]\nDEF_LOG_NAME=start.log\nLOG_LEVEL0=3\n") < 0) {
+        state.SkipWithError("cannot set up the program's folder");
+        return;
+    }
+    ini.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    for (auto _ : state) {
+        QFile::remove(strLog);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setStandardErrorFile(QProcess::nullDevice());
+        QElapsedTimer timer;
+        timer.start();
+        program.start(strProgram, {});
+        bool bShown = false;
+        while (!bShown && program.state() != QProcess::NotRunning && timer.elapsed() < 30000) {
+            QFile log(strLog);
+            bShown = log.open(QIODevice::ReadOnly) && log.readAll().contains("Main window shown");
+            if (!bShown)
+                program.waitForFinished(1);
+        }
+        const double dSeconds = timer.nsecsElapsed() / 1e9;
+        program.kill();
+        program.waitForFinished();
+        if (!bShown) {
+            state.SkipWithError("the program showed no window");
+            return;
+        }
+        state.SetIterationTime(dSeconds);
+    }
+}
+BENCHMARK(BM_StartToFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
