@@ -95,6 +95,8 @@ CGridCtrl::CGridCtrl(QWidget* pParent) : QTableWidget(pParent)
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
     setWordWrap(false);
+    // Tab moves on to the next control, as in the rest of the window.
+    setTabKeyNavigation(false);
     setItemDelegate(new CPictureCellDelegate(this));
 
     // The titles and numbers are cells of the grid, not buttons: a press on

@@ -46,6 +46,9 @@ private slots:
     void importThatCannotPlayIsUndone();
     void titleCellSelectsEveryDataRow();
     void closingAsksOnceAndCancelStays();
+    void fileKeysReachTheDataSetFromTheGrid_data();
+    void fileKeysReachTheDataSetFromTheGrid();
+    void helpWithoutAGuideSaysSo();
 
 private:
     void CreateWindow();
@@ -394,6 +397,41 @@ void TestVocataDlg::closingAsksOnceAndCancelStays()
     QCOMPARE(m_pPrompt->m_messages[1].style, PromptStyle::QuestionYesNoCancel);
     QVERIFY(!m_pDlg->isVisible());
     QCOMPARE(m_pDlg->result(), int(QDialog::Rejected));
+}
+
+void TestVocataDlg::fileKeysReachTheDataSetFromTheGrid_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("fileDialogs");
+    // New and Open first ask about the unsaved set (answered Cancel here);
+    // Save of an untitled set goes straight to the file dialog.
+    QTest::newRow("Ctrl+N") << int(Qt::Key_N) << 1 << 0;
+    QTest::newRow("Ctrl+O") << int(Qt::Key_O) << 1 << 0;
+    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << 0 << 1;
+}
+
+void TestVocataDlg::fileKeysReachTheDataSetFromTheGrid()
+{
+    QFETCH(int, key);
+    QFETCH(int, questions);
+    QFETCH(int, fileDialogs);
+    CreateWindow();
+    m_pDlg->GetData()->SetModified(1);
+    m_pDlg->GetGrid()->SelectCells(3, CVocataDlg::COLUMN_PLAY, 3, CVocataDlg::COLUMN_PLAY);
+    m_pDlg->GetGrid()->setFocus();
+    QTest::keyClick(m_pDlg->GetGrid(), Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(m_pPrompt->m_messages.size(), questions);
+    QCOMPARE(m_pPrompt->m_requests.size(), fileDialogs);
+    QCOMPARE(m_pSound->m_nOutputsCreated, 0);
+}
+
+void TestVocataDlg::helpWithoutAGuideSaysSo()
+{
+    CreateWindow();
+    m_pDlg->OnHelp();
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QCOMPARE(m_pPrompt->m_messages[0].strText, QString("Failed to launch help."));
 }
 
 QTEST_MAIN(TestVocataDlg)
