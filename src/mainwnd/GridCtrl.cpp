@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 const char* const CGridCtrl::kRowsMimeType = "application/x-vocata-rows";
@@ -108,6 +110,8 @@ CGridCtrl::CGridCtrl(QWidget* pParent) : QTableWidget(pParent)
     verticalHeader()->setSectionsClickable(false);
     verticalHeader()->setHighlightSections(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
@@ -118,8 +122,23 @@ CGridCtrl::CGridCtrl(QWidget* pParent) : QTableWidget(pParent)
     viewport()->installEventFilter(this);
     horizontalHeader()->viewport()->installEventFilter(this);
     verticalHeader()->viewport()->installEventFilter(this);
-    if (QAbstractButton* pCorner = findChild<QAbstractButton*>())
-        pCorner->installEventFilter(this);
+    m_pCorner = findChild<QAbstractButton*>();
+    if (m_pCorner)
+        m_pCorner->installEventFilter(this);
+}
+
+void CGridCtrl::PaintCorner()
+{
+    // The table's own corner has no text; ours shows the number column's title.
+    QStylePainter painter(m_pCorner);
+    QStyleOptionHeader option;
+    option.initFrom(m_pCorner);
+    option.rect = m_pCorner->rect();
+    option.text = m_strCornerText;
+    option.textAlignment = Qt::AlignCenter;
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.state |= QStyle::State_Raised | QStyle::State_Enabled;
+    painter.drawControl(QStyle::CE_Header, option);
 }
 
 int CGridCtrl::GetRowCount() const
@@ -272,6 +291,8 @@ void CGridCtrl::SetCellText(int nRow, int nColumn, const QString& strText)
 {
     if (nRow == 0 && nColumn == 0) {
         m_strCornerText = strText;
+        if (m_pCorner)
+            m_pCorner->update();
         return;
     }
     if (QTableWidgetItem* pItem = EnsureItem(nRow, nColumn))
@@ -436,6 +457,12 @@ void CGridCtrl::StartDrag()
 bool CGridCtrl::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     switch (pEvent->type()) {
+    case QEvent::Paint:
+        if (pWatched == m_pCorner) {
+            PaintCorner();
+            return true;
+        }
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* pMouse = static_cast<QMouseEvent*>(pEvent);

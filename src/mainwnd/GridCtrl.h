@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVector>
 
+class QAbstractButton;
 class QMimeData;
 
 // The phrase grid: a table with one fixed title row at the top and one fixed
@@ -121,9 +122,11 @@ private:
     void OnSectionResized(int nLogical, int nNewPixels);
     void StartDrag();
     void ApplyColumnWidth(int nColumn);
+    void PaintCorner();
 
     QVector<int> m_aColumnTwips;
     QString m_strCornerText;
+    QAbstractButton* m_pCorner = nullptr;
     bool m_bDragPending = false;
     QPoint m_dragOrigin;
 };

@@ -253,8 +253,10 @@ void CVocataDlg::CreateStatusBar()
 {
     const int nHeight = QFontMetrics(font()).height() + 8;
     m_pStatusBar = new QFrame(m_pClient);
-    m_pStatusBar->setFrameShape(QFrame::HLine);
     m_pStatusBar->setGeometry(0, m_pClient->height() - nHeight, m_pClient->width(), nHeight);
+    auto* pTopBorder = new QFrame(m_pStatusBar);
+    pTopBorder->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    pTopBorder->setGeometry(0, 0, m_pClient->width(), 2);
 
     const QRect parts[3] = {
         QRect(QPoint(2, 3), QPoint(kGaugePartRight - 1, nHeight - 2)),
