@@ -21,14 +21,14 @@ struct SlotState
     QByteArray sound;
     QByteArray rawSound;
     QByteArray rules;
-    QString strText;
+    QByteArray text;
     CWaveFormat format;
 
     explicit SlotState(const CPhrase& phrase)
         : nImageSize(phrase.GetSoundImageSize()), bEmptySound(phrase.IsEmptySound()),
           sound(phrase.GetSound()), rawSound(phrase.GetRawSound()),
           rules(reinterpret_cast<const char*>(phrase.GetRules()), phrase.GetRulesLength()),
-          strText(phrase.GetText())
+          text(phrase.GetTextBytes())
     {
         if (nImageSize > 0) {
             format = phrase.GetFormat();
@@ -52,9 +52,9 @@ QString Difference(const SlotState& a, const SlotState& b)
         return QStringLiteral("unprocessed sound of %1 samples became %2 samples")
             .arg(a.rawSound.size())
             .arg(b.rawSound.size());
-    if (a.strText != b.strText)
-        return QLatin1String("text ") + Fuzz::Quote(a.strText) + QLatin1String(" became ") +
-               Fuzz::Quote(b.strText);
+    if (a.text != b.text)
+        return QLatin1String("text ") + Fuzz::Quote(QString::fromLocal8Bit(a.text)) +
+               QLatin1String(" became ") + Fuzz::Quote(QString::fromLocal8Bit(b.text));
     if (a.rules != b.rules)
         return QStringLiteral("rule records (%1 bytes) became %2 bytes")
             .arg(a.rules.size())
