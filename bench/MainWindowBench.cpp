@@ -44,6 +44,30 @@ void BM_RefreshGridFullSet(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshGridFullSet)->Unit(benchmark::kMicrosecond);
 
+// The worst case: every row's text differs from what the grid shows, so
+// every cell is rewritten and repainted.
+void BM_RefreshGridAllTextsChanged(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    CXmlProfile profile(dir.filePath(QStringLiteral("settings.xml")));
+    CVocataDlg dialog(&profile);
+    CD857Data& data = *dialog.GetData();
+    FillDataSet(data);
+    dialog.show();
+    QCoreApplication::processEvents();
+    int nRound = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++nRound;
+        for (int i = 0; i < data.GetCount(); ++i)
+            data.GetPhrase(i)->SetText(
+                QStringLiteral("/data/round-%1/phrase-%2.wav").arg(nRound).arg(i));
+        state.ResumeTiming();
+        dialog.RefreshGrid();
+    }
+}
+BENCHMARK(BM_RefreshGridAllTextsChanged)->Unit(benchmark::kMicrosecond);
+
 // The program copied beside a log configuration: its log says when the
 // window has been shown.
 void BM_StartToFirstWindow(benchmark::State& state)
