@@ -26,8 +26,7 @@ struct SlotState
 
     explicit SlotState(const CPhrase& phrase)
         : nImageSize(phrase.GetSoundImageSize()), bEmptySound(phrase.IsEmptySound()),
-          sound(phrase.GetSound()), rawSound(phrase.GetRawSound()),
-          rules(reinterpret_cast<const char*>(phrase.GetRules()), phrase.GetRulesLength()),
+          sound(phrase.GetSound()), rawSound(phrase.GetRawSound()), rules(Fuzz::RulesOf(phrase)),
           text(phrase.GetTextBytes())
     {
         if (nImageSize > 0) {

@@ -10,11 +10,6 @@
 
 namespace {
 
-QByteArray RulesOf(const CPhrase& phrase)
-{
-    return QByteArray(reinterpret_cast<const char*>(phrase.GetRules()), phrase.GetRulesLength());
-}
-
 // Gives the phrase samples as its unprocessed sound and runs its chain.
 QByteArray Optimized(CPhrase& phrase, const QByteArray& samples)
 {
@@ -46,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
                 QStringLiteral("rule area of %1 bytes").arg(phrase.GetRulesLength()));
 
     // The rule area is what a save stores: read back, it must make the same chain.
-    const QByteArray rules = RulesOf(phrase);
+    const QByteArray rules = Fuzz::RulesOf(phrase);
     CPhrase copy;
     int nRulesRemaining = static_cast<int>(rules.size());
     copy.ParseRules(reinterpret_cast<const quint8*>(rules.constData()), nRulesRemaining);
-    Fuzz::Check(nRulesRemaining == 0 && RulesOf(copy) == rules,
+    Fuzz::Check(nRulesRemaining == 0 && Fuzz::RulesOf(copy) == rules,
                 QStringLiteral("the %1-byte rule area reads back as %2 bytes")
                     .arg(rules.size())
                     .arg(copy.GetRulesLength()));

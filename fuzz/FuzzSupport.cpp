@@ -1,5 +1,8 @@
 #include "FuzzSupport.h"
 
+#include "audio/Phrase.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -68,6 +71,11 @@ QByteArray StandardWave(const QByteArray& samples)
     AppendLe32(image, static_cast<quint32>(samples.size()));
     image.append(samples);
     return image;
+}
+
+QByteArray RulesOf(const CPhrase& phrase)
+{
+    return QByteArray(reinterpret_cast<const char*>(phrase.GetRules()), phrase.GetRulesLength());
 }
 
 QString Quote(const QString& strText)

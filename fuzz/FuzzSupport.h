@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class CPhrase;
+
 // Helpers shared by the fuzz targets: a scratch folder for the files the
 // readers and writers need, a check that stops the run with its reason, and
 // RIFF/WAVE images for building phrases.
@@ -23,7 +25,10 @@ void WriteFile(const QString& strPath, const QByteArray& bytes);
 // The 44-byte-header PCM mono 8000 Hz 8-bit image of samples.
 QByteArray StandardWave(const QByteArray& samples);
 
-// Quotes bytes for a failure message, cut short after a few dozen characters.
+// The phrase's rule area: the records a save stores for its chain.
+QByteArray RulesOf(const CPhrase& phrase);
+
+// Quotes a text for a failure message, cut short after a few dozen characters.
 QString Quote(const QString& strText);
 
 } // namespace Fuzz

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     CPhrase reloaded;
     int nRemaining = optimized.GetRulesLength();
     reloaded.ParseRules(optimized.GetRules(), nRemaining);
-    Fuzz::Check(reloaded.GetRulesLength() == optimized.GetRulesLength(),
+    Fuzz::Check(Fuzz::RulesOf(reloaded) == Fuzz::RulesOf(optimized),
                 QLatin1String("the chain's rule records do not read back"));
     return 0;
 }
