@@ -3,12 +3,15 @@
 #include "data/D857Data.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/VocataDlg.h"
+#include "optimize/OptimizeRulesDlg.h"
+#include "share/WindowMessages.h"
 #include "support/ScriptedPrompt.h"
 #include "support/ScriptedSoundDevice.h"
 #include "support/TestFiles.h"
 #include "support/WaveBuilder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,6 +52,8 @@ private slots:
     void fileKeysReachTheDataSetFromTheGrid_data();
     void fileKeysReachTheDataSetFromTheGrid();
     void helpWithoutAGuideSaysSo();
+    void pressOnSelectedPathStartsADrag();
+    void dataChangedMessages();
 
 private:
     void CreateWindow();
@@ -432,6 +437,46 @@ void TestVocataDlg::helpWithoutAGuideSaysSo()
     m_pDlg->OnHelp();
     QCOMPARE(m_pPrompt->m_messages.size(), 1);
     QCOMPARE(m_pPrompt->m_messages[0].strText, QString("Failed to launch help."));
+}
+
+void TestVocataDlg::pressOnSelectedPathStartsADrag()
+{
+    CreateWindow();
+    GiveSound(3, 800, "three.wav");
+    CGridCtrl* pGrid = m_pDlg->GetGrid();
+    pGrid->SelectCells(3, CVocataDlg::COLUMN_PATH, 5, CVocataDlg::COLUMN_PLAY);
+    pGrid->setFocus();
+    const QPoint pos = CellCenter(4, CVocataDlg::COLUMN_PATH);
+    QCursor::setPos(pGrid->viewport()->mapToGlobal(pos));
+    QTest::mousePress(pGrid->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+
+    QVERIFY(pGrid->IsDragPending());
+    int r1, c1, r2, c2;
+    pGrid->GetSelectionBounds(r1, c1, r2, c2);
+    QCOMPARE(QList<int>({r1, c1, r2, c2}), QList<int>({3, 1, 5, 4}));
+    QCOMPARE(m_pSound->m_nOutputsCreated, 0);
+    QTest::mouseRelease(pGrid->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    QVERIFY(!pGrid->IsDragPending());
+}
+
+void TestVocataDlg::dataChangedMessages()
+{
+    CreateWindow();
+    QCheckBox* pTopCut = m_pDlg->GetOptions()->findChild<QCheckBox*>("2202");
+    QVERIFY(pTopCut);
+    QVERIFY(!pTopCut->isChecked());
+
+    // 2: the row of the current phrase becomes the grid's current row.
+    m_pDlg->GetData()->SetCurrent(10);
+    PostWindowMessage(m_pDlg.get(), WM_DATA_CHANGED, 2);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_pDlg->GetGrid()->GetCurrentRow(), 11);
+
+    // 1 (after New): the panel goes back to the stored settings.
+    QVERIFY(m_pProfile->WriteProfileInt("Vocata", "TopCut", 1));
+    PostWindowMessage(m_pDlg.get(), WM_DATA_CHANGED, 1);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(pTopCut->isChecked());
 }
 
 QTEST_MAIN(TestVocataDlg)
