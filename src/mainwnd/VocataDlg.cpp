@@ -6,6 +6,7 @@
 #include "audio/RecordingDlg.h"
 #include "data/D857Data.h"
 #include "data/PathHelpers.h"
+#include "mainwnd/AppIcon.h"
 #include "mainwnd/CellPictures.h"
 #include "mainwnd/GridCtrl.h"
 #include "optimize/OptimizeRulesDlg.h"
@@ -95,6 +96,7 @@ CVocataDlg::CVocataDlg(IProfile* pProfile, QWidget* pParent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Vocata"));
+    setWindowIcon(CAppIcon::Make());
     setFont(QFont(QStringLiteral("Courier New"), 9));
     CreateControls();
     CreateMenus();
