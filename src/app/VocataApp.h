@@ -31,8 +31,6 @@ public:
     bool InitInstance();
     int ExitInstance();
 
-    int GetAccessMode() const { return m_nAccessMode; }
-
 private:
     // A later copy asked for this one: bring the main window, and then the
     // dialog it shows, to the front.
