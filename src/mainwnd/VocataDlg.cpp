@@ -105,6 +105,9 @@ CVocataDlg::CVocataDlg(IProfile* pProfile, QWidget* pParent)
 
 CVocataDlg::~CVocataDlg()
 {
+    // The grid outlives this part of the window: its last events must not
+    // reach handlers whose data set is gone.
+    m_pGrid->disconnect(this);
     // The panel holds a pointer to the data set: it goes first.
     delete m_pOptions;
     m_pOptions = nullptr;
