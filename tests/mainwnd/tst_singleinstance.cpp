@@ -1,9 +1,9 @@
 #include "app/SingleInstance.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,19 +57,28 @@ void TestSingleInstance::StartProgram(QProcess& process, const QString& strPath)
 
 void TestSingleInstance::secondCopyExitsAndRaisesTheFirst()
 {
-    const QString strName = UniqueName("second");
-    CSingleInstance first(strName);
-    QVERIFY(first.Acquire());
-    QSignalSpy raised(&first, &CSingleInstance::RaiseRequested);
-
-    const QString strProgram = CopyProgram(strName);
+    // The first copy's log says when its window is up and when it was asked
+    // to come to the front.
+    const QString strProgram = CopyProgram(UniqueName("second"));
     QVERIFY(!strProgram.isEmpty());
+    QVERIFY(WriteFile(m_pDir->filePath("RQ_LOG.ini"),
+                      "[LOG_INFO]\nDEF_LOG_NAME=vocata.log\nLOG_LEVEL0=3\n"));
+    const QString strLog = m_pDir->filePath("vocata.log");
+
+    QProcess first;
+    StartProgram(first, strProgram);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadFile(strLog).contains("Main window shown"), 60000);
+
     QProcess second;
     StartProgram(second, strProgram);
     QVERIFY(second.waitForFinished(60000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QTRY_COMPARE(raised.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(ReadFile(strLog).contains("Another copy asked for this one"), 60000);
+    QCOMPARE(ReadFile(strLog).count("Main window shown"), 1);
+    QCOMPARE(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
 }
 
 void TestSingleInstance::crashedCopyDoesNotBlockTheNext()
