@@ -14,7 +14,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
     libinih-dev
-    fonts-liberation2
+    fonts-liberation2 socat iproute2
 )
 if [ "$mode" = test ]; then
     packages+=(pulseaudio pulseaudio-utils sox python3 libbenchmark-dev xvfb xdotool)
@@ -36,15 +36,28 @@ if [ "$mode" = run ]; then
     build="$root/build"
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCATA_BUILD_TESTS=OFF
     cmake --build "$build" -j "$jobs"
-    # Without a display the window goes to Qt's VNC platform, so the program
-    # still runs and a VNC viewer can work in it.
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-        port=${VOCATA_VNC_PORT:-5900}
-        export QT_QPA_PLATFORM="vnc:size=800x600:port=$port"
-        echo "No display: Vocata's window is served over VNC on port $port." >&2
-        echo "Connect a VNC viewer to 127.0.0.1:$port (Qt's VNC server also answers on the" >&2
-        echo "machine's other addresses: keep the port closed to the network)." >&2
+    if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+        exec "$build/bin/vocata"
     fi
+    # Without a display the window goes to Qt's VNC platform, so the program
+    # still runs and a VNC viewer can work in it. Qt's VNC server answers on
+    # every address, so the program gets a network of its own and only a
+    # relay on 127.0.0.1 reaches it.
+    port=${VOCATA_VNC_PORT:-5900}
+    export QT_QPA_PLATFORM="vnc:size=800x600:port=$port"
+    if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
+        unshare --net --fork -- sh -c 'ip link set lo up && exec "$0"' "$build/bin/vocata" &
+        app=$!
+        socat "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork" \
+            "EXEC:nsenter --net=/proc/$app/ns/net socat STDIO TCP\:127.0.0.1\:$port" &
+        relay=$!
+        trap 'kill "$relay" 2>/dev/null || true' EXIT
+        echo "No display: connect a VNC viewer to 127.0.0.1:$port for Vocata's window." >&2
+        wait "$app"
+        exit $?
+    fi
+    echo "No display: connect a VNC viewer to 127.0.0.1:$port for Vocata's window." >&2
+    echo "(Without root the VNC server also answers on the machine's other addresses.)" >&2
     exec "$build/bin/vocata"
 fi
 
