@@ -1,6 +1,7 @@
 // Speed of the main window: RefreshGrid on a full data set (goal: under
 // 1 ms) and the program's start to its first shown window (goal: under
 // 250 ms), both on Qt's offscreen platform.
+#include "app/SingleInstance.h"
 #include "app/XmlProfile.h"
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
@@ -110,6 +111,8 @@ void BM_StartToFirstWindow(benchmark::State& state)
         }
         state.SetIterationTime(dSeconds);
     }
+    // The killed copies' lock and socket go when a later copy takes them over.
+    CSingleInstance(QStringLiteral("vocata-bench")).Acquire();
 }
 BENCHMARK(BM_StartToFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace

@@ -79,6 +79,8 @@ void TestSingleInstance::secondCopyExitsAndRaisesTheFirst()
     QCOMPARE(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished();
+    // Taking over the killed copy's lock and socket removes them.
+    QVERIFY(CSingleInstance(UniqueName("second")).Acquire());
 }
 
 void TestSingleInstance::crashedCopyDoesNotBlockTheNext()
