@@ -116,6 +116,8 @@ CGridCtrl::CGridCtrl(QWidget* pParent) : QTableWidget(pParent)
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int nLogical, int, int nNewPixels) { OnSectionResized(nLogical, nNewPixels); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { m_bAskedSelectionHolds = false; });
     connect(this, &QTableWidget::currentCellChanged, this,
             [this](int, int, int, int) { emit OnGridCellChanged(); });
 
@@ -374,10 +376,24 @@ void CGridCtrl::SelectCells(int nRow1, int nColumn1, int nRow2, int nColumn2)
         QTableWidgetSelectionRange(qMin(nTop, clampRow(nRow2)), qMin(nLeft, clampColumn(nColumn2)),
                                    qMax(nTop, clampRow(nRow2)), qMax(nLeft, clampColumn(nColumn2))),
         true);
+    const auto boundRow = [this](int n) { return qBound(0, n, GetRowCount() - 1); };
+    const auto boundColumn = [this](int n) { return qBound(0, n, GetColumnCount() - 1); };
+    const QRect asked = QRect(QPoint(boundColumn(nColumn1), boundRow(nRow1)),
+                              QPoint(boundColumn(nColumn2), boundRow(nRow2)))
+                            .normalized();
+    m_bAskedSelectionHolds = asked.top() < HEADER_ROWS || asked.left() < HEADER_COLUMNS;
+    m_askedSelection = asked;
 }
 
 void CGridCtrl::GetSelectionBounds(int& nRow1, int& nColumn1, int& nRow2, int& nColumn2) const
 {
+    if (m_bAskedSelectionHolds) {
+        nRow1 = m_askedSelection.top();
+        nColumn1 = m_askedSelection.left();
+        nRow2 = m_askedSelection.bottom();
+        nColumn2 = m_askedSelection.right();
+        return;
+    }
     const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
     if (ranges.isEmpty()) {
         nRow1 = nRow2 = GetCurrentRow();

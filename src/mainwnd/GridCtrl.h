@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QTableWidget>
 #include <QVariant>
 #include <QVector>
@@ -80,7 +81,9 @@ public:
 
     // The rectangle becomes the selection and (nRow1, nColumn1) the current
     // cell. Title row and number column are selected through their data
-    // cells, so (1, 0) selects the first data cell of row 1.
+    // cells, so (1, 0) highlights the first data cell of row 1; the bounds
+    // still report the rectangle as asked until the selection changes, since
+    // row editing treats a selection reaching into them differently.
     void SelectCells(int nRow1, int nColumn1, int nRow2, int nColumn2);
     void GetSelectionBounds(int& nRow1, int& nColumn1, int& nRow2, int& nColumn2) const;
     int GetSelectedRowCount() const;
@@ -128,5 +131,9 @@ private:
     QString m_strCornerText;
     QAbstractButton* m_pCorner = nullptr;
     bool m_bDragPending = false;
+    // The rectangle SelectCells was asked for when it reached into the title
+    // row or number column, while that selection stands.
+    QRect m_askedSelection;
+    bool m_bAskedSelectionHolds = false;
     QPoint m_dragOrigin;
 };

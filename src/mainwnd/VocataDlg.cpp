@@ -9,6 +9,7 @@
 #include "mainwnd/AppIcon.h"
 #include "mainwnd/CellPictures.h"
 #include "mainwnd/GridCtrl.h"
+#include "mainwnd/RowClipboard.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
 #include "share/HLogPrint.h"
@@ -17,12 +18,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -93,6 +97,8 @@ CVocataDlg::CVocataDlg(IProfile* pProfile, QWidget* pParent)
     : QDialog(pParent), m_pProfile(pProfile), m_crSizeText(kNormalTextColor)
 {
     m_pData = std::make_unique<CD857Data>(this, pProfile);
+    for (int i = 0; i < m_pData->GetCount(); ++i)
+        m_ClipPhrases.push_back(std::make_unique<CPhrase>());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Vocata"));
@@ -100,6 +106,7 @@ CVocataDlg::CVocataDlg(IProfile* pProfile, QWidget* pParent)
     setFont(QFont(QStringLiteral("Courier New"), 9));
     CreateControls();
     CreateMenus();
+    CreateEditActions();
     OnInitDialog();
 }
 
@@ -157,6 +164,9 @@ void CVocataDlg::CreateControls()
         pTarget->installEventFilter(this);
     connect(m_pGrid, &CGridCtrl::OnGridMouseDown, this, &CVocataDlg::OnGridMouseDown);
     connect(m_pGrid, &CGridCtrl::OnGridCellChanged, this, &CVocataDlg::OnGridCellChanged);
+    connect(m_pGrid, &CGridCtrl::OnGridDragStart, this, &CVocataDlg::OnGridDragStart);
+    connect(m_pGrid, &CGridCtrl::OnGridDrop, this, &CVocataDlg::OnGridDrop);
+    connect(m_pGrid, &CGridCtrl::OnGridDragEnd, this, &CVocataDlg::OnGridDragEnd);
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
@@ -190,6 +200,32 @@ void CVocataDlg::CreateMenus()
 
     auto* pHelpKey = new QShortcut(QKeySequence::HelpContents, this);
     connect(pHelpKey, &QShortcut::activated, this, &CVocataDlg::OnHelp);
+}
+
+void CVocataDlg::CreateEditActions()
+{
+    // Window actions like the File menu's: they fire before the grid sees
+    // the key, and the grid never gets its own copy or delete handling.
+    const struct
+    {
+        int nCommand;
+        QList<QKeySequence> keys;
+    } commands[] = {
+        {ID_EDIT_COPY,
+         {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}},
+        {ID_EDIT_CUT,
+         {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}},
+        {ID_EDIT_PASTE,
+         {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}},
+        {ID_EDIT_DELETE, {QKeySequence(Qt::Key_Delete)}},
+    };
+    for (const auto& command : commands) {
+        auto* pAction = new QAction(this);
+        pAction->setShortcuts(command.keys);
+        const int nCommand = command.nCommand;
+        connect(pAction, &QAction::triggered, this, [this, nCommand] { OnEditCommand(nCommand); });
+        addAction(pAction);
+    }
 }
 
 void CVocataDlg::OnInitDialog()
@@ -513,6 +549,230 @@ void CVocataDlg::OnHelp()
     CHelpFile::Show(this);
 }
 
+void CVocataDlg::OnEditCommand(int nCommand)
+{
+    if (m_pGrid->hasFocus())
+        RunEditCommand(nCommand);
+}
+
+void CVocataDlg::RunEditCommand(int nCommand)
+{
+    switch (nCommand) {
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+        m_bCut = nCommand == ID_EDIT_CUT ? 1 : 0;
+        CopySelectedRows();
+        break;
+    case ID_EDIT_PASTE:
+        PasteFromClipboard();
+        break;
+    case ID_EDIT_DELETE:
+        EmptySelectedPhrases();
+        break;
+    default:
+        break;
+    }
+}
+
+void CVocataDlg::CopySelectedRows()
+{
+    int nRow1, nColumn1, nRow2, nColumn2;
+    m_pGrid->GetSelectionBounds(nRow1, nColumn1, nRow2, nColumn2);
+    const int nHeaderRows = m_pGrid->GetHeaderRowCount();
+    if (nRow1 == 0 && nRow2 == 0 && nColumn1 <= 1) {
+        // A selection in the title row stands for every data row.
+        nRow1 = nHeaderRows;
+        nRow2 = m_pGrid->GetRowCount() - nHeaderRows;
+    }
+    QString strText;
+    for (int nRow = qMax(nRow1, nHeaderRows); nRow <= nRow2; ++nRow) {
+        strText += m_pGrid->GetCellText(nRow, COLUMN_NUMBER) + QLatin1Char(',');
+        const int nPhrase = nRow - nHeaderRows;
+        const CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+        if (CPhrase* pSpare = ClipPhrase(nPhrase); pSpare && pPhrase)
+            pSpare->CopyFrom(*pPhrase);
+    }
+    // The set itself is unchanged: a Cut empties its rows only when pasted.
+    PutClipboardText(strText);
+}
+
+void CVocataDlg::PasteFromClipboard()
+{
+    const QString strText = GetClipboardText();
+    int nSkipped = 0;
+    m_SourceRows =
+        CRowClipboard::ParseRows(strText, static_cast<int>(m_ClipPhrases.size()), &nSkipped);
+    if (nSkipped > 0)
+        HLOG_PRINT(0, HLOG_WARNING, "Paste: %d number(s) naming no phrase slot left out of \"%s\"",
+                   nSkipped, qPrintable(strText.left(80)));
+    PasteRows(m_pGrid->GetCurrentRow(), m_bCut);
+    m_bCut = 0;
+    PostWindowMessage(this, WM_DATA_CHANGED, 2);
+}
+
+void CVocataDlg::PasteRows(int nTarget, int bMove)
+{
+    const int nHeaderRows = m_pGrid->GetHeaderRowCount();
+    if (nTarget >= nHeaderRows && !m_SourceRows.isEmpty()) {
+        m_pGrid->SetDrawing(0);
+        // Rows dropped onto their own first row stay as they are.
+        if (!bMove || nHeaderRows + m_SourceRows.first() != nTarget) {
+            CopySourceRows(nTarget - nHeaderRows, bMove);
+            m_pData->SetModified(1);
+            // A move happens once: its rows cannot be pasted again as a move.
+            if (bMove)
+                PutClipboardText(QString());
+        }
+        m_pGrid->SetDrawing(1);
+    }
+    m_SourceRows.clear();
+}
+
+void CVocataDlg::CopySourceRows(int nFirstTarget, int bMove)
+{
+    const int nCount = m_SourceRows.size();
+    const int nDataRows = m_pGrid->GetRowCount() - m_pGrid->GetHeaderRowCount();
+    // Rows going down are copied from the last, rows going up from the
+    // first, so that a move onto overlapping rows reads every source before
+    // it is overwritten.
+    const bool bFromLast = m_SourceRows.first() < nFirstTarget;
+    for (int j = 0; j < nCount; ++j) {
+        const int k = bFromLast ? nCount - 1 - j : j;
+        const int nSource = m_SourceRows[k];
+        const int nTarget = nFirstTarget + k;
+        const CPhrase* pCopy = ClipPhrase(nSource);
+        CPhrase* pTarget = nTarget < nDataRows ? m_pData->GetPhrase(nTarget) : nullptr;
+        // A source whose copy has no row to go to stays where it is.
+        if (!pCopy || !pTarget)
+            continue;
+        pTarget->CopyFrom(*pCopy);
+        if (bMove) {
+            if (CPhrase* pSource = m_pData->GetPhrase(nSource))
+                pSource->Reset(0);
+        }
+    }
+}
+
+CPhrase* CVocataDlg::ClipPhrase(int nPhrase) const
+{
+    if (nPhrase < 0 || nPhrase >= static_cast<int>(m_ClipPhrases.size()))
+        return nullptr;
+    return m_ClipPhrases[static_cast<size_t>(nPhrase)].get();
+}
+
+void CVocataDlg::EmptySelectedPhrases()
+{
+    int nRow1, nColumn1, nRow2, nColumn2;
+    m_pGrid->GetSelectionBounds(nRow1, nColumn1, nRow2, nColumn2);
+    // A selection from the number column across the cells empties nothing.
+    if (!(nColumn1 < 1 && nColumn2 > 1)) {
+        int nPhrase = nRow1 - m_pGrid->GetHeaderRowCount();
+        for (int j = 0; j < m_pGrid->GetSelectedRowCount(); ++j, ++nPhrase) {
+            if (CPhrase* pPhrase = m_pData->GetPhrase(nPhrase)) {
+                pPhrase->Reset(0);
+                m_pData->SetModified(1);
+            }
+        }
+    }
+    RefreshGrid();
+}
+
+void CVocataDlg::OnGridDragStart()
+{
+    m_SourceRows.clear();
+    const int nHeaderRows = m_pGrid->GetHeaderRowCount();
+    for (int i = 0; i < m_pGrid->GetSelectedRowCount(); ++i) {
+        const int nPhrase = m_pGrid->GetSelectedRow(i) - nHeaderRows;
+        if (nPhrase < 0)
+            continue;
+        m_SourceRows.append(nPhrase);
+        const CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+        if (CPhrase* pSpare = ClipPhrase(nPhrase); pSpare && pPhrase)
+            pSpare->CopyFrom(*pPhrase);
+    }
+}
+
+void CVocataDlg::OnGridDrop()
+{
+    PasteRows(m_pGrid->GetPointerRow(), 1);
+    PostWindowMessage(this, WM_DATA_CHANGED, 2);
+}
+
+void CVocataDlg::OnGridDragEnd()
+{
+    m_SourceRows.clear();
+}
+
+int CVocataDlg::PutClipboardText(const QString& strText)
+{
+    return CRowClipboard::Put(strText) ? 1 : 0;
+}
+
+QString CVocataDlg::GetClipboardText() const
+{
+    return CRowClipboard::Get();
+}
+
+void CVocataDlg::OnContextMenu(QWidget* pWindow, const QPoint& point)
+{
+    if (pWindow != m_pGrid)
+        return;
+    m_pGrid->setFocus(Qt::OtherFocusReason);
+    QMenu menu(this);
+    menu.setTitle(QStringLiteral("&Edit"));
+    const struct
+    {
+        const char* pszText;
+        int nCommand;
+    } items[] = {
+        {"Cu&t\tCtrl+X", ID_EDIT_CUT},
+        {"&Copy\tCtrl+C", ID_EDIT_COPY},
+        {"&Paste\tCtrl+V", ID_EDIT_PASTE},
+        {"&Delete\tDel", ID_EDIT_DELETE},
+    };
+    for (const auto& item : items)
+        menu.addAction(QString::fromLatin1(item.pszText))->setData(item.nCommand);
+    connect(&menu, &QMenu::aboutToShow, this, [this, &menu] { OnInitMenu(&menu); });
+    const QPoint at = point == QPoint(-1, -1) ? CurrentCellMenuPoint() : point;
+    // The menu acts on the grid it was opened for, even where the platform
+    // has not yet given the focus back to the grid when the menu closes.
+    if (const QAction* pChosen = menu.exec(at))
+        RunEditCommand(pChosen->data().toInt());
+}
+
+QPoint CVocataDlg::CurrentCellMenuPoint() const
+{
+    int nWidths = 0;
+    for (int i = 0; i <= m_pGrid->GetCurrentColumn(); ++i) {
+        if (m_pGrid->IsColumnOnScreen(i) && !m_pGrid->IsColumnHidden(i))
+            nWidths += m_pGrid->GetColumnWidth(i);
+    }
+    int nHeights = 0;
+    for (int i = 0; i <= m_pGrid->GetCurrentRow(); ++i) {
+        if (m_pGrid->IsRowOnScreen(i) && !m_pGrid->IsRowHidden(i))
+            nHeights += m_pGrid->GetRowHeight(i);
+    }
+    const QPoint topLeft = m_pGrid->mapToGlobal(QPoint(0, 0));
+    const int nX = qMin(nWidths / CGridCtrl::TWIPS_PER_PIXEL, m_pGrid->width());
+    return topLeft + QPoint(nX, nHeights / CGridCtrl::TWIPS_PER_PIXEL);
+}
+
+void CVocataDlg::OnInitMenu(QMenu* pMenu)
+{
+    if (!pMenu || !m_pGrid->hasFocus())
+        return;
+    const QList<QAction*> actions = pMenu->actions();
+    if (actions.size() > 2)
+        actions[2]->setEnabled(!GetClipboardText().isEmpty());
+}
+
+bool CVocataDlg::IsGridPart(const QObject* pObject) const
+{
+    return pObject == m_pGrid || pObject == m_pGrid->viewport() ||
+           pObject == m_pGrid->horizontalHeader()->viewport() ||
+           pObject == m_pGrid->verticalHeader()->viewport();
+}
+
 bool CVocataDlg::event(QEvent* pEvent)
 {
     switch (static_cast<int>(pEvent->type())) {
@@ -532,6 +792,13 @@ bool CVocataDlg::event(QEvent* pEvent)
 
 bool CVocataDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
+    if (pEvent->type() == QEvent::ContextMenu && IsGridPart(pWatched)) {
+        // The menu keys open it at their key press (PreTranslateGridInput).
+        const auto* pMenuEvent = static_cast<QContextMenuEvent*>(pEvent);
+        if (pMenuEvent->reason() != QContextMenuEvent::Keyboard)
+            OnContextMenu(m_pGrid, pMenuEvent->globalPos());
+        return true;
+    }
     if (PreTranslateMessage(pEvent))
         return true;
     return QDialog::eventFilter(pWatched, pEvent);
@@ -568,6 +835,14 @@ bool CVocataDlg::PreTranslateGridInput(QEvent* pEvent)
             // Plain Delete belongs to the row editing; with Ctrl it does nothing.
             return pKey->modifiers() & Qt::ControlModifier;
         case Qt::Key_F2:
+            return true;
+        case Qt::Key_Menu:
+            OnContextMenu(m_pGrid, QPoint(-1, -1));
+            return true;
+        case Qt::Key_F10:
+            if (pKey->modifiers() != Qt::ShiftModifier)
+                break;
+            OnContextMenu(m_pGrid, QPoint(-1, -1));
             return true;
         default:
             break;

@@ -2,16 +2,22 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QPoint>
+
+#include <QVector>
 
 #include <memory>
+#include <vector>
 
 class CD857Data;
+class CPhrase;
 class CGridCtrl;
 class COptimizeRulesDlg;
 class IProfile;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -54,6 +60,14 @@ public:
         COLUMN_PLAY = 4,
         COLUMN_REC = 5,
     };
+    // Commands of the Edit context menu and its accelerators.
+    enum EditCommand
+    {
+        ID_EDIT_COPY = 57634,
+        ID_EDIT_CUT = 57635,
+        ID_EDIT_PASTE = 57637,
+        ID_EDIT_DELETE = 32935,
+    };
     static const QColor kNormalTextColor;
     static const QColor kOverCapacityColor;
 
@@ -77,6 +91,27 @@ public:
     void OnGridMouseDown();
     void OnGridCellChanged();
     void OnHelp();
+
+    // Row editing: Copy, Cut, Paste or Delete on the grid's selection; does
+    // nothing unless the grid has the keyboard focus.
+    void OnEditCommand(int nCommand);
+    // The Edit menu for a right-click in the grid at a screen point, or for
+    // the current cell when the point is (-1, -1) (asked from the keyboard).
+    void OnContextMenu(QWidget* pWindow, const QPoint& point);
+    // Greys Paste (item 2) when the clipboard holds no rows of ours.
+    void OnInitMenu(QMenu* pMenu);
+    // Where the keyboard's context menu opens: the current cell's lower
+    // right corner, never right of the grid.
+    QPoint CurrentCellMenuPoint() const;
+    void OnGridDragStart();
+    void OnGridDrop();
+    void OnGridDragEnd();
+    // Copies the phrases of the recorded source rows to grid row nTarget
+    // onward; bMove empties the sources as well.
+    void PasteRows(int nTarget, int bMove);
+    void EmptySelectedPhrases();
+    int PutClipboardText(const QString& strText);
+    QString GetClipboardText() const;
 
     // The "%d.%d KB" text of a sound-image size: tenths truncated, and any
     // size from 1 to 102 bytes as 0.1 KB so that a used slot never reads 0.0.
@@ -122,6 +157,13 @@ private:
     bool PreTranslateOtherInput(QEvent* pEvent);
     int DispatchPointerCell();
     int ActionOf(int nColumn, int GridColumn::*pAction) const;
+    void CreateEditActions();
+    void RunEditCommand(int nCommand);
+    void CopySelectedRows();
+    void PasteFromClipboard();
+    void CopySourceRows(int nFirstTarget, int bMove);
+    CPhrase* ClipPhrase(int nPhrase) const;
+    bool IsGridPart(const QObject* pObject) const;
     void OnOK();
     void OnCancel();
 
@@ -140,5 +182,12 @@ private:
     QProgressBar* m_pGauge = nullptr;
     QLabel* m_pSizeText = nullptr;
     QColor m_crSizeText;
+    // Phrase numbers of the rows being pasted or dragged; empty in between.
+    QVector<int> m_SourceRows;
+    // One spare per phrase slot: the copy taken by the last Copy, Cut or
+    // drag that included that phrase. Paste and drop copy from here.
+    std::vector<std::unique_ptr<CPhrase>> m_ClipPhrases;
+    // The last Copy was a Cut: its Paste moves.
+    int m_bCut = 0;
     bool m_bDestroyed = false;
 };
