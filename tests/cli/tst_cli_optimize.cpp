@@ -58,6 +58,7 @@ private slots:
     void badUsage_data();
     void badUsage();
     void helpListsVerbs();
+    void fileVerbsLeaveSoundLibrariesOut();
     void verbHelp_data();
     void verbHelp();
 
@@ -394,6 +395,27 @@ void TestCliOptimize::badUsage()
     QVERIFY2(result.strErr.startsWith("vocata-cli optimize: " + strReason + "\n"),
              qPrintable(result.strErr));
     QVERIFY(result.strErr.contains("Usage: vocata-cli optimize"));
+}
+
+// The file verbs start as quickly as a plain Qt program: the sound verbs'
+// libraries belong to the program vocata-cli hands them to.
+void TestCliOptimize::fileVerbsLeaveSoundLibrariesOut()
+{
+    CliRunSetup setup;
+    setup.environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    const CliResult result = RunCli({"--version"}, setup);
+    QCOMPARE(result.nExit, 0);
+    QVERIFY2(result.StrOut().contains("libQt6Core"), result.out.constData());
+    for (const char* pszLibrary : {"libQt6Multimedia", "libQt6Gui", "libQt6Network"})
+        QVERIFY2(!result.StrOut().contains(pszLibrary), pszLibrary);
+
+    const QString strSoundProgram =
+        QFileInfo(QStringLiteral(VOCATA_CLI)).dir().filePath(QStringLiteral("vocata-cli-sound"));
+    QProcess sound;
+    sound.setProcessEnvironment(setup.environment);
+    sound.start(strSoundProgram, {});
+    QVERIFY(sound.waitForFinished());
+    QVERIFY(sound.readAllStandardOutput().contains("libQt6Multimedia"));
 }
 
 void TestCliOptimize::helpListsVerbs()
