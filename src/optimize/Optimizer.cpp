@@ -24,12 +24,37 @@ const qsizetype kTailLength = 16; // samples of mean level that close a trimmed 
 
 int MeanOf(const QByteArray& sound)
 {
-    if (sound.isEmpty())
+    const qsizetype nSize = sound.size();
+    if (nSize == 0)
         return 0;
+    const auto* pData = reinterpret_cast<const quint8*>(sound.constData());
     quint64 nSum = 0;
-    for (char c : sound)
-        nSum += static_cast<quint8>(c);
-    return static_cast<int>(nSum / static_cast<quint64>(sound.size()));
+    for (qsizetype i = 0; i < nSize; ++i)
+        nSum += pData[i];
+    return static_cast<int>(nSum / static_cast<quint64>(nSize));
+}
+
+// Walks nCount samples from pFirst, nStep apart, and returns 0 once nQuota of
+// them lie outside [nLow, nHigh] (voice), else the number of samples left when
+// the quiet ones reach nCount - nQuota + 1. The direction is a template
+// argument so that the loop has no branch on it.
+template <int nStep>
+int JudgeWindow(const quint8* pFirst, int nCount, int nQuota, quint8 nLow, quint8 nHigh)
+{
+    const int nQuietNeeded = nCount - nQuota + 1;
+    const unsigned nBand = static_cast<unsigned>(nHigh - nLow);
+    int nLoud = 0;
+    int nQuiet = 0;
+    for (int i = 0; i < nCount; ++i) {
+        // One unsigned compare tests both ends of the band.
+        if (static_cast<unsigned>(pFirst[i * nStep] - nLow) <= nBand) {
+            if (++nQuiet == nQuietNeeded)
+                return nCount - i;
+        } else if (++nLoud == nQuota) {
+            return 0;
+        }
+    }
+    return 0; // not reached: one of the two counts always completes
 }
 
 } // namespace
@@ -82,12 +107,19 @@ void CSoundLevelOptimizer::Optimize(QByteArray& sound) const
 
 void CSoundLevelOptimizer::Normalize(QByteArray& sound)
 {
-    if (sound.isEmpty())
+    const qsizetype nSize = sound.size();
+    if (nSize == 0)
         return;
+    // Values, not positions: this loop vectorises where minmax_element cannot.
     const auto* pBegin = reinterpret_cast<const quint8*>(sound.constData());
-    const auto [pMin, pMax] = std::minmax_element(pBegin, pBegin + sound.size());
-    const int nMin = *pMin;
-    const int nMax = *pMax;
+    quint8 nLowest = 255;
+    quint8 nHighest = 0;
+    for (qsizetype i = 0; i < nSize; ++i) {
+        nLowest = std::min(nLowest, pBegin[i]);
+        nHighest = std::max(nHighest, pBegin[i]);
+    }
+    const int nMin = nLowest;
+    const int nMax = nHighest;
 
     double k;
     if (255 - nMax > nMin) {
@@ -109,7 +141,7 @@ void CSoundLevelOptimizer::Normalize(QByteArray& sound)
         aMap[b] = static_cast<quint8>(std::clamp(dValue, 0.0, 255.0));
     }
     auto* pData = reinterpret_cast<quint8*>(sound.data());
-    for (qsizetype i = 0; i < sound.size(); ++i)
+    for (qsizetype i = 0; i < nSize; ++i)
         pData[i] = aMap[pData[i]];
 }
 
@@ -150,26 +182,12 @@ int CCutOptimizer::SetSilenceBand(const QByteArray& sound) const
     return nMean;
 }
 
-int CCutOptimizer::ProbeWindow(const QByteArray& sound, qsizetype nStart, int nCount,
-                               Direction direction) const
+int CCutOptimizer::ProbeWindow(const quint8* pWindow, int nCount, Direction direction) const
 {
-    if (nStart < 0 || nStart + nCount > sound.size())
-        return -1;
     const int nQuota = static_cast<int>(nCount * m_dRatio + 0.5);
-    const int nQuietNeeded = nCount - nQuota + 1;
-    const auto* pWindow = reinterpret_cast<const quint8*>(sound.constData()) + nStart;
-    int nLoud = 0;
-    int nQuiet = 0;
-    for (int i = 0; i < nCount; ++i) {
-        const quint8 b = direction == Direction::Backward ? pWindow[nCount - 1 - i] : pWindow[i];
-        if (b >= m_nLow && b <= m_nHigh) {
-            if (++nQuiet == nQuietNeeded)
-                return nCount - i;
-        } else if (++nLoud == nQuota) {
-            return 0;
-        }
-    }
-    return 0; // not reached: one of the two counts always completes
+    return direction == Direction::Backward
+               ? JudgeWindow<-1>(pWindow + nCount - 1, nCount, nQuota, m_nLow, m_nHigh)
+               : JudgeWindow<1>(pWindow, nCount, nQuota, m_nLow, m_nHigh);
 }
 
 CTopCutOptimizer::CTopCutOptimizer(std::unique_ptr<COptimizer> pComponent, int bEnabled,
@@ -184,15 +202,16 @@ void CTopCutOptimizer::Optimize(QByteArray& sound) const
     if (!m_bEnabled)
         return;
     SetSilenceBand(sound);
+    const qsizetype nSize = sound.size();
+    const auto* pData = reinterpret_cast<const quint8*>(sound.constData());
+    // Both windows start at n and must lie inside the sound; the long one is
+    // judged only when the short one finds voice.
     qsizetype n = 0;
-    while (n < sound.size()) {
-        const int nShort = ProbeWindow(sound, n, kShortWindow, Direction::Backward);
-        const int nLong = ProbeWindow(sound, n, kLongWindow, Direction::Backward);
-        if (nShort < 0 || nLong < 0)
-            break;
+    while (n + kLongWindow <= nSize) {
+        const int nShort = ProbeWindow(pData + n, kShortWindow, Direction::Backward);
         if (nShort > 0) {
             n += nShort;
-        } else if (nLong == 0) {
+        } else if (ProbeWindow(pData + n, kLongWindow, Direction::Backward) == 0) {
             if (n >= kLeadIn)
                 sound.remove(0, n - kLeadIn);
             return;
@@ -215,16 +234,17 @@ void CEndCutOptimizer::Optimize(QByteArray& sound) const
     if (!m_bEnabled)
         return;
     const int nMean = SetSilenceBand(sound);
-    qsizetype n = sound.size();
-    while (n >= 0) {
-        const int nShort = ProbeWindow(sound, n - kShortWindow, kShortWindow, Direction::Forward);
-        const int nLong = ProbeWindow(sound, n - kLongWindow, kLongWindow, Direction::Forward);
-        if (nShort < 0 || nLong < 0)
-            break;
+    const qsizetype nSize = sound.size();
+    const auto* pData = reinterpret_cast<const quint8*>(sound.constData());
+    // Both windows end at n and must lie inside the sound; the long one is
+    // judged only when the short one finds voice.
+    qsizetype n = nSize;
+    while (n >= kLongWindow) {
+        const int nShort = ProbeWindow(pData + n - kShortWindow, kShortWindow, Direction::Forward);
         if (nShort > 0) {
             n -= nShort;
-        } else if (nLong == 0) {
-            if (n + kTailLength < sound.size()) {
+        } else if (ProbeWindow(pData + n - kLongWindow, kLongWindow, Direction::Forward) == 0) {
+            if (n + kTailLength < nSize) {
                 sound.truncate(n);
                 sound.append(kTailLength, static_cast<char>(nMean));
             }

@@ -92,10 +92,9 @@ protected:
     // Sets m_nLow/m_nHigh from the sound's mean; returns the mean.
     int SetSilenceBand(const QByteArray& sound) const;
 
-    // Judges the nCount samples starting at nStart: -1 when they do not lie
-    // inside the sound, 0 for voice, else the step (1..quota) over silence.
-    int ProbeWindow(const QByteArray& sound, qsizetype nStart, int nCount,
-                    Direction direction) const;
+    // Judges the nCount samples from pWindow on, all inside the sound: 0 for
+    // voice, else the step (1..quota) over silence.
+    int ProbeWindow(const quint8* pWindow, int nCount, Direction direction) const;
 
     int m_bEnabled;
     quint8 m_nThreshold;
