@@ -119,6 +119,14 @@ int CPhrase::WriteWave(quint8* pBuffer, qint64 nCapacity) const
     const int nImageSize = GetSoundImageSize();
     if (nImageSize == 0 || nCapacity < nImageSize)
         return 0;
+    WriteHeader(pBuffer);
+    if (!m_Sound.isEmpty())
+        std::memcpy(pBuffer + WAVE_HEADER_SIZE, m_Sound.constData(), m_Sound.size());
+    return nImageSize;
+}
+
+void CPhrase::WriteHeader(quint8* pBuffer) const
+{
     const quint32 nSoundLength = static_cast<quint32>(m_Sound.size());
     std::memcpy(pBuffer, "RIFF", 4);
     qToLittleEndian<quint32>(nSoundLength + 36, pBuffer + 4);
@@ -132,19 +140,15 @@ int CPhrase::WriteWave(quint8* pBuffer, qint64 nCapacity) const
     qToLittleEndian<quint16>(m_Format.wBitsPerSample, pBuffer + 34);
     std::memcpy(pBuffer + 36, "data", 4);
     qToLittleEndian<quint32>(nSoundLength, pBuffer + 40);
-    if (nSoundLength > 0)
-        std::memcpy(pBuffer + WAVE_HEADER_SIZE, m_Sound.constData(), nSoundLength);
-    return nImageSize;
 }
 
-int CPhrase::AppendWaveImage(QByteArray& image) const
+int CPhrase::WriteBlockHeader(quint8* pHeader) const
 {
     const int nImageSize = GetSoundImageSize();
     if (nImageSize == 0 || m_Sound.size() + 36 > MAX_RIFF_SIZE)
         return 0;
-    const qsizetype nStart = image.size();
-    image.resize(nStart + nImageSize);
-    return WriteWave(reinterpret_cast<quint8*>(image.data()) + nStart, nImageSize);
+    WriteHeader(pHeader);
+    return nImageSize;
 }
 
 int CPhrase::LoadWaveFile(const QString& strPath, int bNotify)

@@ -47,7 +47,10 @@ public:
     // .wav images and files.
     int ParseWave(const quint8* pImage, qint64 nLength);
     int WriteWave(quint8* pBuffer, qint64 nCapacity) const;
-    int AppendWaveImage(QByteArray& image) const;
+    // Writes the WAVE_HEADER_SIZE bytes that come before the sound in a data
+    // file block and returns the block's size; 0, writing nothing, when there
+    // is no sound or it is longer than a block holds.
+    int WriteBlockHeader(quint8* pHeader) const;
     int LoadWaveFile(const QString& strPath, int bNotify);
     int SaveWaveFile(const QString& strPath);
     int EnsureLoaded();
@@ -99,6 +102,8 @@ protected:
 private:
     void Notify(int nMessage);
     void ResetRules();
+    // The WAVE_HEADER_SIZE bytes of a .wav image of the processed sound.
+    void WriteHeader(quint8* pBuffer) const;
 
     // Device notifications carry the serial of the device that sent them;
     // one from a device closed since is stale.

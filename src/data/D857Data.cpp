@@ -84,28 +84,30 @@ int CD857Data::GetDataSize() const
     return nSize;
 }
 
-void CD857Data::BuildImage()
+QByteArray CD857Data::BuildIndex() const
 {
-    m_Image = QByteArray(HEADER_SIZE, char(0xFF));
+    QByteArray index(HEADER_SIZE, char(0xFF));
     int nLeft = 0;
     for (int i = 0; i < GetCount(); ++i)
         nLeft += GetPhrase(i)->HasNoSound() ? 0 : 1;
 
-    auto storeEntry = [this](int k) {
-        qToLittleEndian<quint32>(static_cast<quint32>(m_Image.size()), m_Image.data() + 4 * k);
+    quint32 nOffset = HEADER_SIZE;
+    auto storeEntry = [&index, &nOffset](int k) {
+        qToLittleEndian<quint32>(nOffset, index.data() + 4 * k);
     };
     int i = 0;
     for (; i < GetCount(); ++i) {
         storeEntry(i);
         const CPhrase* pPhrase = GetPhrase(i);
         if (!pPhrase->HasNoSound()) {
-            pPhrase->AppendWaveImage(m_Image);
+            nOffset += static_cast<quint32>(pPhrase->GetSoundImageSize());
             --nLeft;
         }
         if (nLeft == 0)
             break;
     }
     storeEntry(i + 1);
+    return index;
 }
 
 QByteArray CD857Data::NameSectionText(const QByteArray& text)
@@ -165,9 +167,22 @@ int CD857Data::WriteDataFile(const QString& strPath)
                                     PromptStyle::ErrorOk);
         return 0;
     }
-    BuildImage();
+    // The file is written from its parts: each block's header, then the
+    // phrase's own sound, so no image of the whole file is made.
+    const QByteArray index = BuildIndex();
     const QByteArray names = BuildNameSection();
-    const WholeFileWrite result = WriteWholeFile(strPath, {m_Image, names});
+    QByteArray headers(GetCount() * CPhrase::WAVE_HEADER_SIZE, Qt::Uninitialized);
+    QList<QByteArrayView> parts{index};
+    for (int i = 0; i < GetCount(); ++i) {
+        const CPhrase* pPhrase = GetPhrase(i);
+        auto* pHeader = reinterpret_cast<quint8*>(headers.data()) + i * CPhrase::WAVE_HEADER_SIZE;
+        if (pPhrase->WriteBlockHeader(pHeader) == 0)
+            continue;
+        parts.append(QByteArrayView(pHeader, CPhrase::WAVE_HEADER_SIZE));
+        parts.append(pPhrase->GetSound());
+    }
+    parts.append(names);
+    const WholeFileWrite result = WriteWholeFile(strPath, parts);
     if (result == WholeFileWrite::CannotCreate)
         return 0;
     if (result == WholeFileWrite::Failed) {

@@ -35,9 +35,9 @@ public:
     int ReadDataFile(const QString& strPath) override;
     int WriteDataFile(const QString& strPath) override;
 
-    // Fills m_Image with the index and the sound blocks.
-    void BuildImage();
-    const QByteArray& GetImage() const { return m_Image; }
+    // The index: each slot's block offset in the file, then the offset where
+    // the name section starts, then unused entries.
+    QByteArray BuildIndex() const;
 
     // Readers of a whole file image (pBytes holds nSize bytes, followed by a
     // 0 byte); 1 when at least one phrase slot was taken from the file. They
@@ -88,6 +88,4 @@ private:
     // The message naming every phrase too long for a block; empty when none is.
     QString DescribeTooLongPhrases() const;
     QByteArray BuildNameSection() const;
-
-    QByteArray m_Image;
 };

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-WholeFileWrite WriteWholeFile(const QString& strPath, std::initializer_list<QByteArrayView> parts)
+WholeFileWrite WriteWholeFile(const QString& strPath, const QList<QByteArrayView>& parts)
 {
     QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly))

@@ -4,7 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <initializer_list>
+#include <QList>
 
 class QFile;
 
@@ -19,7 +19,7 @@ enum class WholeFileWrite
 // strPath. The bytes go to a temporary file that replaces the target only
 // when everything was written, so a failed write (disk full, I/O error)
 // leaves the old file whole.
-WholeFileWrite WriteWholeFile(const QString& strPath, std::initializer_list<QByteArrayView> parts);
+WholeFileWrite WriteWholeFile(const QString& strPath, const QList<QByteArrayView>& parts);
 
 enum class WholeFileRead
 {

@@ -77,7 +77,7 @@ private slots:
     void largeFilesRefusedUnread_data();
     void largeFilesRefusedUnread();
     void emptyDataChunk();
-    void appendWaveImageLimit();
+    void blockHeaderLimit();
     void reoptimizeTrimsEverything();
     void reoptimizeKeepsStoredSound();
     void parseRules_data();
@@ -244,20 +244,20 @@ void TestPhraseWave::emptyDataChunk()
     QCOMPARE(ReadFile(strSaved), image);
 }
 
-void TestPhraseWave::appendWaveImageLimit()
+void TestPhraseWave::blockHeaderLimit()
 {
     for (int nLength : {79964, 79965}) {
         CPhrase phrase;
         QVERIFY(Parse(phrase, CWaveBuilder::Standard(Ramp(nLength))));
         phrase.CommitRawSound();
-        QByteArray image("prefix");
-        const int nAppended = phrase.AppendWaveImage(image);
+        QByteArray header(44, 'x');
+        const int nBlock = phrase.WriteBlockHeader(reinterpret_cast<quint8*>(header.data()));
         if (nLength == 79964) {
-            QCOMPARE(nAppended, 79964 + 44);
-            QCOMPARE(image.mid(6), CWaveBuilder::Standard(Ramp(nLength)));
+            QCOMPARE(nBlock, 79964 + 44);
+            QCOMPARE(header + phrase.GetSound(), CWaveBuilder::Standard(Ramp(nLength)));
         } else {
-            QCOMPARE(nAppended, 0);
-            QCOMPARE(image, QByteArray("prefix"));
+            QCOMPARE(nBlock, 0);
+            QCOMPARE(header, QByteArray(44, 'x'));
         }
     }
 }

@@ -30,8 +30,11 @@ QByteArray DamagedSetImage()
     CD857Data set;
     for (int i = 0; i < 4; ++i)
         Fill(*set.GetPhrase(i), Samples(1000, i), QStringLiteral("phrase %1").arg(i));
-    set.BuildImage();
-    return set.GetImage().left(CD857Data::HEADER_SIZE + 1044 + 500);
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(QStringLiteral("whole.D857"));
+    if (!dir.isValid() || !set.WriteDataFile(strPath))
+        return QByteArray();
+    return ReadFile(strPath).left(CD857Data::HEADER_SIZE + 1044 + 500);
 }
 
 } // namespace

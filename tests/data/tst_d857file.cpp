@@ -248,20 +248,22 @@ void TestD857File::roundTrip()
 void TestD857File::indexEntries()
 {
     CD857Data set;
-    set.BuildImage();
-    QCOMPARE(set.GetImage(), Index({256, 256}));
+    QCOMPARE(set.BuildIndex(), Index({256, 256}));
 
     Fill(*set.GetPhrase(3), Samples(6), QStringLiteral("a"));
     Fill(*set.GetPhrase(46), QByteArray(), QStringLiteral("b"));
-    set.BuildImage();
     QByteArray index;
     for (int i = 0; i <= 3; ++i)
         AppendLe32(index, 256);
     for (int i = 4; i <= 46; ++i)
         AppendLe32(index, 306);
     AppendLe32(index, 350);
-    QCOMPARE(set.GetImage().left(256), index + QByteArray(256 - index.size(), char(0xFF)));
-    QCOMPARE(set.GetImage().size(), 350);
+    QCOMPARE(set.BuildIndex(), index + QByteArray(256 - index.size(), char(0xFF)));
+    QVERIFY(set.WriteDataFile(Path("index.D857")));
+    const QByteArray file = ReadFile(Path("index.D857"));
+    QCOMPARE(file.left(256), set.BuildIndex());
+    // The name section starts where the last entry says.
+    QCOMPARE(file.mid(350), QByteArray("a\0b\0\0", 5));
 }
 
 void TestD857File::unreadableTexts_data()
