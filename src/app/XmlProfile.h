@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Profile.h"
+#include "share/Profile.h"
 
 #include <QString>
 

@@ -18,6 +18,17 @@ class ISoundOutput;
 // played and stored, and the optimiser chain that turns one into the other.
 // The phrase also plays and records; its devices report to the phrase itself,
 // and it tells its owner what happened by posted messages.
+//
+// Its sound is in one of four states:
+// - no sound: nothing stored (new, Reset(0)); HasNoSound(), no data-file block.
+// - empty sound: a block of a header alone (Reset(1), a .wav file whose data
+//   is empty, or a chain that trimmed everything away); IsEmptySound().
+// - raw only: ParseWave or a recording has set the raw sound, and the
+//   processed one is not yet made from it.
+// - processed: GetSound() is what is played and stored. Reoptimize makes it
+//   by running the chain over a copy of the raw sound, which stays for the
+//   next run; CommitRawSound takes the raw sound as it is (a data file's
+//   block, already processed) and drops it.
 class CPhrase : public QObject
 {
     Q_OBJECT

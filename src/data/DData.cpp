@@ -1,9 +1,9 @@
 #include "DData.h"
 
 #include "PathHelpers.h"
-#include "app/Profile.h"
 #include "audio/Phrase.h"
 #include "resources/StringTable.h"
+#include "share/Profile.h"
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"
 

@@ -1,7 +1,6 @@
 #include "mainwnd/VocataDlg.h"
 
 #include "app/HelpFile.h"
-#include "app/Profile.h"
 #include "audio/Phrase.h"
 #include "audio/RecordingDlg.h"
 #include "data/D857Data.h"
@@ -13,6 +12,7 @@
 #include "optimize/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
 #include "share/HLogPrint.h"
+#include "share/Profile.h"
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"
 

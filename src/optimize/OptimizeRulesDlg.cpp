@@ -1,10 +1,10 @@
 #include "OptimizeRulesDlg.h"
 
-#include "app/Profile.h"
 #include "audio/Phrase.h"
 #include "controls/EditBase.h"
 #include "controls/UpDownCtrl.h"
 #include "data/DData.h"
+#include "share/Profile.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

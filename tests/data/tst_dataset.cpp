@@ -1,9 +1,9 @@
 #include "DataTestSupport.h"
 
-#include "app/Profile.h"
 #include "data/D857Data.h"
 #include "data/PathHelpers.h"
 #include "resources/StringTable.h"
+#include "share/Profile.h"
 #include "share/WindowMessages.h"
 #include "support/ScriptedPrompt.h"
 
