@@ -4,11 +4,15 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QUrl>
 
 #include <unistd.h>
 
 namespace {
 const QByteArray kRaiseRequest = QByteArrayLiteral("raise\n");
+// Followed by the percent-encoded path, so that a path holding a line break
+// stays one line.
+const QByteArray kOpenRequest = QByteArrayLiteral("open ");
 constexpr int kSocketWaitMs = 2000;
 } // namespace
 
@@ -54,11 +58,21 @@ bool CSingleInstance::Acquire()
 
 bool CSingleInstance::RequestRaise() const
 {
+    return SendRequest(kRaiseRequest);
+}
+
+bool CSingleInstance::RequestOpen(const QString& strPath) const
+{
+    return SendRequest(kOpenRequest + QUrl::toPercentEncoding(strPath) + '\n');
+}
+
+bool CSingleInstance::SendRequest(const QByteArray& request) const
+{
     QLocalSocket socket;
     socket.connectToServer(m_strKey);
     if (!socket.waitForConnected(kSocketWaitMs))
         return false;
-    socket.write(kRaiseRequest);
+    socket.write(request);
     const bool bSent = socket.waitForBytesWritten(kSocketWaitMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
@@ -80,7 +94,12 @@ void CSingleInstance::ReadRequest(QLocalSocket* pSocket)
 {
     if (!pSocket->canReadLine())
         return;
-    if (pSocket->readLine() == kRaiseRequest)
+    const QByteArray request = pSocket->readLine();
+    if (request == kRaiseRequest) {
         emit RaiseRequested();
+    } else if (request.startsWith(kOpenRequest) && request.endsWith('\n')) {
+        const QByteArray encoded = request.mid(kOpenRequest.size()).chopped(1);
+        emit OpenRequested(QUrl::fromPercentEncoding(encoded));
+    }
     pSocket->disconnectFromServer();
 }

@@ -6,11 +6,13 @@
 #include "app/SingleInstance.h"
 #include "app/XmlProfile.h"
 #include "data/PathHelpers.h"
+#include "mainwnd/FileDrop.h"
 #include "mainwnd/VocataDlg.h"
 #include "share/HLogPrint.h"
 #include "share/UserPrompt.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 CVocataApp::CVocataApp() = default;
 
@@ -29,9 +31,13 @@ int CVocataApp::Run()
 
 bool CVocataApp::InitInstance()
 {
+    const QString strDataFile = DataFileArgument(QCoreApplication::arguments());
     m_pInstance = std::make_unique<CSingleInstance>(GetModuleBaseName());
     if (!m_pInstance->Acquire()) {
-        m_pInstance->RequestRaise();
+        if (strDataFile.isEmpty())
+            m_pInstance->RequestRaise();
+        else
+            m_pInstance->RequestOpen(strDataFile);
         return false;
     }
     QObject::connect(m_pInstance.get(), &CSingleInstance::RaiseRequested,
@@ -52,7 +58,29 @@ bool CVocataApp::InitInstance()
     CAccessModeCheck(passwords, passwordInput).Run(QCoreApplication::arguments(), m_nAccessMode);
 
     m_pMainWnd = std::make_unique<CVocataDlg>(m_pProfile.get());
+    // Queued, so that the file opens in the shown window, and a request that
+    // arrives while a socket is being read is answered outside that read.
+    QObject::connect(
+        m_pInstance.get(), &CSingleInstance::OpenRequested, m_pMainWnd.get(),
+        [this](const QString& strPath) {
+            RaiseMainWindow();
+            m_pMainWnd->OpenDataFile(strPath);
+        },
+        Qt::QueuedConnection);
+    if (!strDataFile.isEmpty())
+        QMetaObject::invokeMethod(
+            m_pMainWnd.get(), [this, strDataFile] { m_pMainWnd->OpenDataFile(strDataFile); },
+            Qt::QueuedConnection);
     return true;
+}
+
+QString CVocataApp::DataFileArgument(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (CFileDrop::IsDataFile(arguments[i]))
+            return QFileInfo(arguments[i]).absoluteFilePath();
+    }
+    return QString();
 }
 
 int CVocataApp::ExitInstance()

@@ -4,6 +4,7 @@
 #include "audio/QtSoundDevice.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -13,8 +14,10 @@ class CXmlProfile;
 
 // The application: start-up (one copy per program name and user, the log,
 // the settings file, the access-mode check), the main window's modal run,
-// and shut-down. Settings, help file and single-instance names all come
-// from the program's base name, so copies under other names run side by side.
+// and shut-down. A data file named on the command line opens at start, or in
+// the copy already running. Settings, help file and single-instance names all
+// come from the program's base name, so copies under other names run side by
+// side.
 class CVocataApp
 {
 public:
@@ -30,6 +33,11 @@ public:
     // False when the process is to end at once (another copy runs).
     bool InitInstance();
     int ExitInstance();
+
+    // The absolute path of the first ".D857" or ".D604" file among the
+    // program's arguments (any case of the extension); empty when none. The
+    // access-mode switches never match.
+    static QString DataFileArgument(const QStringList& arguments);
 
 private:
     // A later copy asked for this one: bring the main window, and then the

@@ -7,6 +7,8 @@
 #include "data/PathHelpers.h"
 #include "mainwnd/AppIcon.h"
 #include "mainwnd/CellPictures.h"
+#include "mainwnd/ChosenFilePrompt.h"
+#include "mainwnd/FileDrop.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/RowClipboard.h"
 #include "optimize/OptimizeRulesDlg.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -167,6 +170,7 @@ void CVocataDlg::CreateControls()
     connect(m_pGrid, &CGridCtrl::OnGridDragStart, this, &CVocataDlg::OnGridDragStart);
     connect(m_pGrid, &CGridCtrl::OnGridDrop, this, &CVocataDlg::OnGridDrop);
     connect(m_pGrid, &CGridCtrl::OnGridDragEnd, this, &CVocataDlg::OnGridDragEnd);
+    new CFileDrop(this);
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
@@ -494,6 +498,66 @@ int CVocataDlg::RecordPhrase(int nPhrase)
             nResult = PlayPhrase(nPhrase);
     }
     return nResult;
+}
+
+void CVocataDlg::OpenDataFile(const QString& strPath)
+{
+    HLOG_PRINT(0, HLOG_DEBUG1, "Opening %s from outside", qPrintable(strPath));
+    {
+        CChosenFilePrompt chosen(strPath);
+        m_pData->OnFileOpen();
+    }
+    HLOG_PRINT(0, HLOG_DEBUG1, "Data set: %s",
+               qPrintable(m_pData->GetFilePath().isEmpty() ? QStringLiteral("Untitled")
+                                                           : m_pData->GetFilePath()));
+}
+
+void CVocataDlg::ImportSoundFiles(int nPhrase, const QStringList& paths)
+{
+    if (nPhrase < 0 || nPhrase >= m_pData->GetCount() || paths.isEmpty())
+        return;
+    const int nHeaderRows = m_pGrid->GetHeaderRowCount();
+    if (paths.size() == 1) {
+        CChosenFilePrompt chosen(paths.first());
+        DispatchCellAction(nHeaderRows + nPhrase, nPhrase, COLUMN_OPEN, CellActionCommand);
+        return;
+    }
+    QStringList refused;
+    int nTarget = nPhrase;
+    for (const QString& strPath : paths) {
+        if (nTarget >= m_pData->GetCount())
+            break;
+        if (LoadDroppedSound(nTarget, strPath))
+            ++nTarget;
+        else
+            refused.append(QFileInfo(strPath).fileName());
+    }
+    m_pGrid->SelectCells(nHeaderRows + nPhrase, COLUMN_PATH, nHeaderRows + nPhrase, COLUMN_PATH);
+    m_pData->SetCurrent(nPhrase);
+    m_pData->NotifyChanged();
+    RefreshGrid();
+    if (!refused.isEmpty())
+        GetUserPrompt().ShowMessage(this,
+                                    LoadResourceString(IDS_WAV_FORMAT_ERROR) +
+                                        QStringLiteral("\n") + refused.join(QLatin1Char('\n')),
+                                    PromptStyle::ErrorOk);
+}
+
+bool CVocataDlg::LoadDroppedSound(int nPhrase, const QString& strPath)
+{
+    CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+    CPhrase backup;
+    backup.CopyFrom(*pPhrase);
+    m_pOptions->ApplyToPhrase(nPhrase);
+    if (!pPhrase->LoadWaveFile(strPath, 1)) {
+        pPhrase->CopyFrom(backup);
+        return false;
+    }
+    if (pPhrase->EnsureLoaded())
+        pPhrase->Reoptimize();
+    m_pData->SetPhrasePath(strPath);
+    m_pData->SetModified(1);
+    return true;
 }
 
 void CVocataDlg::OnDataChanged(int nWhat)

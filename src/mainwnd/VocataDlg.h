@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QPoint>
+#include <QStringList>
 
 #include <QVector>
 
@@ -11,6 +12,7 @@
 
 class CD857Data;
 class CPhrase;
+class CFileDrop;
 class CGridCtrl;
 class COptimizeRulesDlg;
 class IProfile;
@@ -87,6 +89,16 @@ public:
     int PlayPhrase(int nPhrase);
     int RecordPhrase(int nPhrase);
 
+    // Opens a data file as the Open command does once its dialog has chosen
+    // strPath: the save-changes question first, then the same checks and
+    // messages; a file that cannot be read leaves the set as it was.
+    void OpenDataFile(const QString& strPath);
+    // Sound files dropped on phrase nPhrase. One file is imported as the Open
+    // cell does once its dialog has chosen it, and played. Several fill
+    // nPhrase and the slots after it, up to the last, without playing; the
+    // files that are no usable sound are skipped and named in one message.
+    void ImportSoundFiles(int nPhrase, const QStringList& paths);
+
     void OnDataChanged(int nWhat);
     void OnGridMouseDown();
     void OnGridCellChanged();
@@ -156,6 +168,9 @@ private:
     bool PreTranslateGridInput(QEvent* pEvent);
     bool PreTranslateOtherInput(QEvent* pEvent);
     int DispatchPointerCell();
+    // Loads a sound into phrase nPhrase with the panel's chain, without
+    // playing it; false (and the phrase as it was) when the file is unusable.
+    bool LoadDroppedSound(int nPhrase, const QString& strPath);
     int ActionOf(int nColumn, int GridColumn::*pAction) const;
     void CreateEditActions();
     void RunEditCommand(int nCommand);
