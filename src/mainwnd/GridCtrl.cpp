@@ -378,9 +378,10 @@ void CGridCtrl::SelectCells(int nRow1, int nColumn1, int nRow2, int nColumn2)
         true);
     const auto boundRow = [this](int n) { return qBound(0, n, GetRowCount() - 1); };
     const auto boundColumn = [this](int n) { return qBound(0, n, GetColumnCount() - 1); };
-    const QRect asked = QRect(QPoint(boundColumn(nColumn1), boundRow(nRow1)),
-                              QPoint(boundColumn(nColumn2), boundRow(nRow2)))
-                            .normalized();
+    const QRect asked(QPoint(qMin(boundColumn(nColumn1), boundColumn(nColumn2)),
+                             qMin(boundRow(nRow1), boundRow(nRow2))),
+                      QPoint(qMax(boundColumn(nColumn1), boundColumn(nColumn2)),
+                             qMax(boundRow(nRow1), boundRow(nRow2))));
     m_bAskedSelectionHolds = asked.top() < HEADER_ROWS || asked.left() < HEADER_COLUMNS;
     m_askedSelection = asked;
 }

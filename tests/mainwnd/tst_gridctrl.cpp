@@ -23,6 +23,7 @@ private slots:
     void columnWidthsReadBackInTwips_data();
     void columnWidthsReadBackInTwips();
     void selectCellsMakesOneRectangleAndCurrentCell();
+    void selectionIntoTheTitlesIsReportedAsAsked();
     void cellChangedIsRaisedInsideTheCall();
     void pointerCell_data();
     void pointerCell();
@@ -137,6 +138,30 @@ void TestGridCtrl::selectCellsMakesOneRectangleAndCurrentCell()
     m_pGrid->SelectCells(8, 1, 8, 1);
     m_pGrid->GetSelectionBounds(r1, c1, r2, c2);
     QCOMPARE(QList<int>({r1, c1, r2, c2}), QList<int>({8, 1, 8, 1}));
+}
+
+void TestGridCtrl::selectionIntoTheTitlesIsReportedAsAsked()
+{
+    // Row editing tells a selection reaching into the number column or the
+    // title row apart, though only data cells are highlighted.
+    m_pGrid->SelectCells(5, 0, 3, 2);
+    int r1, c1, r2, c2;
+    m_pGrid->GetSelectionBounds(r1, c1, r2, c2);
+    QCOMPARE(QList<int>({r1, c1, r2, c2}), QList<int>({3, 0, 5, 2}));
+    QCOMPARE(m_pGrid->selectedRanges().size(), 1);
+    QCOMPARE(m_pGrid->selectedRanges().first().leftColumn(), 0);
+    QVERIFY(!m_pGrid->IsRowSelected(2));
+    QVERIFY(m_pGrid->IsRowSelected(5));
+
+    m_pGrid->SelectCells(0, 1, 0, 3);
+    m_pGrid->GetSelectionBounds(r1, c1, r2, c2);
+    QCOMPARE(QList<int>({r1, c1, r2, c2}), QList<int>({0, 1, 0, 3}));
+
+    // Once the selection changes, the bounds are the grid's own again.
+    m_pGrid->setFocus();
+    QTest::keyClick(m_pGrid, Qt::Key_Down);
+    m_pGrid->GetSelectionBounds(r1, c1, r2, c2);
+    QCOMPARE(QList<int>({r1, c1, r2, c2}), QList<int>({2, 1, 2, 1}));
 }
 
 void TestGridCtrl::cellChangedIsRaisedInsideTheCall()
