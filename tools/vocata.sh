@@ -17,7 +17,8 @@ packages=(
     fonts-liberation2 socat iproute2
 )
 if [ "$mode" = test ]; then
-    packages+=(pulseaudio pulseaudio-utils sox python3 libbenchmark-dev xvfb xdotool)
+    packages+=(pulseaudio pulseaudio-utils sox python3 libbenchmark-dev xvfb xdotool
+        desktop-file-utils libxml2-utils)
 fi
 
 missing=()
