@@ -31,17 +31,22 @@ int CVocataApp::Run()
 
 bool CVocataApp::InitInstance()
 {
-    const QString strDataFile = DataFileArgument(QCoreApplication::arguments());
+    m_strDataFile = DataFileArgument(QCoreApplication::arguments());
     m_pInstance = std::make_unique<CSingleInstance>(GetModuleBaseName());
     if (!m_pInstance->Acquire()) {
-        if (strDataFile.isEmpty())
+        if (m_strDataFile.isEmpty())
             m_pInstance->RequestRaise();
         else
-            m_pInstance->RequestOpen(strDataFile);
+            m_pInstance->RequestOpen(m_strDataFile);
         return false;
     }
     QObject::connect(m_pInstance.get(), &CSingleInstance::RaiseRequested,
                      [this] { RaiseMainWindow(); });
+    // Queued, so that a file is opened (with its questions and messages)
+    // only once the socket that brought the request has been read.
+    QObject::connect(
+        m_pInstance.get(), &CSingleInstance::OpenRequested, m_pInstance.get(),
+        [this](const QString& strPath) { OpenRequestedFile(strPath); }, Qt::QueuedConnection);
 
     g_nAccessLevel = 0;
     m_nAccessMode = 0;
@@ -58,18 +63,10 @@ bool CVocataApp::InitInstance()
     CAccessModeCheck(passwords, passwordInput).Run(QCoreApplication::arguments(), m_nAccessMode);
 
     m_pMainWnd = std::make_unique<CVocataDlg>(m_pProfile.get());
-    // Queued, so that the file opens in the shown window, and a request that
-    // arrives while a socket is being read is answered outside that read.
-    QObject::connect(
-        m_pInstance.get(), &CSingleInstance::OpenRequested, m_pMainWnd.get(),
-        [this](const QString& strPath) {
-            RaiseMainWindow();
-            m_pMainWnd->OpenDataFile(strPath);
-        },
-        Qt::QueuedConnection);
-    if (!strDataFile.isEmpty())
+    // Queued, so that the file opens in the shown window.
+    if (!m_strDataFile.isEmpty())
         QMetaObject::invokeMethod(
-            m_pMainWnd.get(), [this, strDataFile] { m_pMainWnd->OpenDataFile(strDataFile); },
+            m_pMainWnd.get(), [this] { m_pMainWnd->OpenDataFile(m_strDataFile); },
             Qt::QueuedConnection);
     return true;
 }
@@ -81,6 +78,17 @@ QString CVocataApp::DataFileArgument(const QStringList& arguments)
             return QFileInfo(arguments[i]).absoluteFilePath();
     }
     return QString();
+}
+
+void CVocataApp::OpenRequestedFile(const QString& strPath)
+{
+    // A request during the access-mode check is kept for the main window.
+    if (!m_pMainWnd) {
+        m_strDataFile = strPath;
+        return;
+    }
+    RaiseMainWindow();
+    m_pMainWnd->OpenDataFile(strPath);
 }
 
 int CVocataApp::ExitInstance()

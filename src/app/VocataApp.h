@@ -43,6 +43,8 @@ private:
     // A later copy asked for this one: bring the main window, and then the
     // dialog it shows, to the front.
     void RaiseMainWindow();
+    // A later copy handed over a data file: come to the front and open it.
+    void OpenRequestedFile(const QString& strPath);
 
     std::unique_ptr<CSingleInstance> m_pInstance;
     std::unique_ptr<CXmlProfile> m_pProfile;
@@ -50,4 +52,6 @@ private:
     CWidgetPrompt m_prompt;
     CQtSoundDeviceFactory m_soundDevices;
     int m_nAccessMode = 0;
+    // The data file to open once the main window is shown.
+    QString m_strDataFile;
 };
