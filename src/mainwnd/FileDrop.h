@@ -29,7 +29,7 @@ protected:
 private:
     // The phrase under a point of the grid's viewport; -1 when none.
     int PhraseAt(const QPoint& viewportPos) const;
-    // Whether a drop of pData at that point does anything; strDataFile or
+    // Whether the files dragged to that point would do anything; strDataFile or
     // the sounds and nPhrase say what.
     bool Resolve(QObject* pWatched, const QDropEvent* pEvent, QString& strDataFile,
                  QStringList& sounds, int& nPhrase) const;
