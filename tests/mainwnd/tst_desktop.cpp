@@ -1,11 +1,10 @@
+#include "WindowTestBase.h"
+
 #include "app/VocataApp.h"
-#include "app/XmlProfile.h"
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/VocataDlg.h"
-#include "support/ScriptedPrompt.h"
-#include "support/ScriptedSoundDevice.h"
 #include "support/TestFiles.h"
 #include "support/WaveBuilder.h"
 
@@ -23,7 +22,7 @@
 // Files from outside the window: a data file named on the command line or
 // dropped on the window opens as the Open command opens it, and sound files
 // dropped from a file manager on a data row fill that row and those after it.
-class TestDesktop : public QObject
+class TestDesktop : public CWindowTestBase
 {
     Q_OBJECT
 
@@ -55,21 +54,13 @@ private:
     // when nPhrase is -1) and drops them there; true when the drop was taken.
     bool Drop(const QStringList& files, int nPhrase);
     bool DropMime(QMimeData* pData, int nPhrase);
-
-    std::unique_ptr<QTemporaryDir> m_pDir;
-    std::unique_ptr<CXmlProfile> m_pProfile;
-    std::unique_ptr<CScriptedPrompt> m_pPrompt;
-    std::unique_ptr<CScriptedSoundFactory> m_pSound;
-    std::unique_ptr<CVocataDlg> m_pDlg;
 };
 
 void TestDesktop::init()
 {
-    m_pDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_pDir->isValid());
-    m_pProfile = std::make_unique<CXmlProfile>(Path("settings.xml"));
-    m_pPrompt = std::make_unique<CScriptedPrompt>();
-    m_pSound = std::make_unique<CScriptedSoundFactory>();
+    StartWindowTest();
+    if (QTest::currentTestFailed())
+        return;
     m_pDlg = std::make_unique<CVocataDlg>(m_pProfile.get());
     m_pDlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pDlg.get()));
@@ -78,11 +69,7 @@ void TestDesktop::init()
 
 void TestDesktop::cleanup()
 {
-    m_pDlg.reset();
-    m_pSound.reset();
-    m_pPrompt.reset();
-    m_pProfile.reset();
-    m_pDir.reset();
+    EndWindowTest();
 }
 
 QString TestDesktop::WriteWave(const QString& strName, const QByteArray& samples) const

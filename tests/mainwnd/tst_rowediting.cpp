@@ -1,11 +1,10 @@
-#include "app/XmlProfile.h"
+#include "WindowTestBase.h"
+
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/RowClipboard.h"
 #include "mainwnd/VocataDlg.h"
-#include "support/ScriptedPrompt.h"
-#include "support/ScriptedSoundDevice.h"
 #include "support/WaveBuilder.h"
 
 #include <QAction>
@@ -27,7 +26,7 @@
 // context menu, dragging rows, and the rows format on the clipboard. Every
 // slot starts with a sound and text of its own, so a test can tell where
 // each phrase went and that no other slot changed.
-class TestRowEditing : public QObject
+class TestRowEditing : public CWindowTestBase
 {
     Q_OBJECT
 
@@ -68,32 +67,20 @@ private:
     void WithOpenMenu(const std::function<void(QMenu*)>& act);
     // The offscreen platform leaves no window active once a popup closes.
     void ReactivateAfterMenu();
-
-    std::unique_ptr<QTemporaryDir> m_pDir;
-    std::unique_ptr<CXmlProfile> m_pProfile;
-    std::unique_ptr<CScriptedPrompt> m_pPrompt;
-    std::unique_ptr<CScriptedSoundFactory> m_pSound;
-    std::unique_ptr<CVocataDlg> m_pDlg;
 };
 
 void TestRowEditing::init()
 {
-    m_pDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_pDir->isValid());
-    m_pProfile = std::make_unique<CXmlProfile>(m_pDir->filePath("settings.xml"));
-    m_pPrompt = std::make_unique<CScriptedPrompt>();
-    m_pSound = std::make_unique<CScriptedSoundFactory>();
+    StartWindowTest();
+    if (QTest::currentTestFailed())
+        return;
     QGuiApplication::clipboard()->clear();
     CreateWindow();
 }
 
 void TestRowEditing::cleanup()
 {
-    m_pDlg.reset();
-    m_pSound.reset();
-    m_pPrompt.reset();
-    m_pProfile.reset();
-    m_pDir.reset();
+    EndWindowTest();
 }
 
 void TestRowEditing::CreateWindow()

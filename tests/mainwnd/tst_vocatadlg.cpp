@@ -1,12 +1,11 @@
-#include "app/XmlProfile.h"
+#include "WindowTestBase.h"
+
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/VocataDlg.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "share/WindowMessages.h"
-#include "support/ScriptedPrompt.h"
-#include "support/ScriptedSoundDevice.h"
 #include "support/TestFiles.h"
 #include "support/WaveBuilder.h"
 
@@ -26,7 +25,7 @@
 // The main window over a scripted prompt and scripted sound devices: what
 // the grid and the status bar show, what keys and clicks on cells do, the
 // Open/Play cell commands with their undo, and closing.
-class TestVocataDlg : public QObject
+class TestVocataDlg : public CWindowTestBase
 {
     Q_OBJECT
 
@@ -63,30 +62,16 @@ private:
     void ClickCell(int nRow, int nColumn);
     QString WriteWave(const QString& strName, const QByteArray& image) const;
     CPhrase* Phrase(int nPhrase) const { return m_pDlg->GetData()->GetPhrase(nPhrase); }
-
-    std::unique_ptr<QTemporaryDir> m_pDir;
-    std::unique_ptr<CXmlProfile> m_pProfile;
-    std::unique_ptr<CScriptedPrompt> m_pPrompt;
-    std::unique_ptr<CScriptedSoundFactory> m_pSound;
-    std::unique_ptr<CVocataDlg> m_pDlg;
 };
 
 void TestVocataDlg::init()
 {
-    m_pDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_pDir->isValid());
-    m_pProfile = std::make_unique<CXmlProfile>(m_pDir->filePath("settings.xml"));
-    m_pPrompt = std::make_unique<CScriptedPrompt>();
-    m_pSound = std::make_unique<CScriptedSoundFactory>();
+    StartWindowTest();
 }
 
 void TestVocataDlg::cleanup()
 {
-    m_pDlg.reset();
-    m_pSound.reset();
-    m_pPrompt.reset();
-    m_pProfile.reset();
-    m_pDir.reset();
+    EndWindowTest();
 }
 
 void TestVocataDlg::CreateWindow()
