@@ -37,19 +37,19 @@ int Reduction(const CCliArguments& args, const QString& strOption, int nDefault)
 
 } // namespace
 
-const CliOptionSpec& ChainOptionSpec()
+const CliOptionNames& ChainOptionNames()
 {
-    static const CliOptionSpec spec{
+    static const CliOptionNames names{
         {QStringLiteral("--level"), QStringLiteral("--trim-top"), QStringLiteral("--trim-end")},
         {QStringLiteral("--top-threshold"), QStringLiteral("--top-reduction"),
          QStringLiteral("--end-threshold"), QStringLiteral("--end-reduction")}};
-    return spec;
+    return names;
 }
 
 bool HasChainOptions(const CCliArguments& args)
 {
-    const CliOptionSpec& spec = ChainOptionSpec();
-    for (const QStringList* pNames : {&spec.flags, &spec.valued}) {
+    const CliOptionNames& names = ChainOptionNames();
+    for (const QStringList* pNames : {&names.flags, &names.valued}) {
         for (const QString& strName : *pNames) {
             if (args.Has(strName))
                 return true;

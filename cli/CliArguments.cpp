@@ -20,9 +20,9 @@ bool IsOption(const QString& strArg)
 
 } // namespace
 
-CCliArguments::CCliArguments(const QStringList& args, const CliOptionSpec& spec)
+CCliArguments::CCliArguments(const QStringList& args, const CliOptionNames& names)
 {
-    Take(args, spec);
+    Take(args, names);
 }
 
 void CCliArguments::SetFault(const QString& strFault)
@@ -31,7 +31,7 @@ void CCliArguments::SetFault(const QString& strFault)
         m_strFault = strFault;
 }
 
-void CCliArguments::Take(const QStringList& args, const CliOptionSpec& spec)
+void CCliArguments::Take(const QStringList& args, const CliOptionNames& names)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& strArg = args[i];
@@ -51,11 +51,11 @@ void CCliArguments::Take(const QStringList& args, const CliOptionSpec& spec)
             strName = strArg.left(nEquals);
             strValue = strArg.mid(nEquals + 1);
         }
-        if (spec.flags.contains(strName) || kCommonFlags.contains(strName)) {
+        if (names.flags.contains(strName) || kCommonFlags.contains(strName)) {
             if (bInlineValue)
                 SetFault(strName + QLatin1String(" takes no value"));
             m_given.append(strName);
-        } else if (spec.valued.contains(strName)) {
+        } else if (names.valued.contains(strName)) {
             if (m_given.contains(strName))
                 SetFault(strName + QLatin1String(" is given twice"));
             if (!bInlineValue) {

@@ -5,7 +5,7 @@
 
 // The options one verb takes besides those every verb knows (-q, --quiet,
 // -h, --help): flags, and options followed by a value.
-struct CliOptionSpec
+struct CliOptionNames
 {
     QStringList flags;
     QStringList valued;
@@ -18,7 +18,7 @@ struct CliOptionSpec
 class CCliArguments
 {
 public:
-    CCliArguments(const QStringList& args, const CliOptionSpec& spec);
+    CCliArguments(const QStringList& args, const CliOptionNames& names);
 
     bool Has(const QString& strOption) const { return m_given.contains(strOption); }
     QString Value(const QString& strOption) const { return m_values.value(strOption); }
@@ -29,7 +29,7 @@ public:
     const QString& Fault() const { return m_strFault; }
 
 private:
-    void Take(const QStringList& args, const CliOptionSpec& spec);
+    void Take(const QStringList& args, const CliOptionNames& names);
     void SetFault(const QString& strFault);
 
     QStringList m_given;

@@ -28,7 +28,7 @@ struct CliVerb
     const char* pszOptionsHelp; // lines of the verb's own options; may be empty
     const char* pszNotes;       // more about its arguments; may be empty
     bool bChainOptions;         // takes the chain options as well
-    CliOptionSpec options;
+    CliOptionNames options;
     int (*pRun)(const CCliArguments& args);
 };
 
@@ -61,7 +61,7 @@ int CliFailAsProgram(const QString& strFallback);
 
 // The chain options: --level, --trim-top, --trim-end, --top-threshold N,
 // --top-reduction P, --end-threshold N, --end-reduction P.
-const CliOptionSpec& ChainOptionSpec();
+const CliOptionNames& ChainOptionNames();
 bool HasChainOptions(const CCliArguments& args);
 // The settings of the chain options given; bad values are bad usage.
 OptimizeSettings ChainSettings(const CCliArguments& args);

@@ -149,12 +149,12 @@ void PrintVerbHelp(const CliVerb& verb)
 
 int RunVerb(const CliVerb& verb, const QStringList& args)
 {
-    CliOptionSpec spec = verb.options;
+    CliOptionNames names = verb.options;
     if (verb.bChainOptions) {
-        spec.flags += ChainOptionSpec().flags;
-        spec.valued += ChainOptionSpec().valued;
+        names.flags += ChainOptionNames().flags;
+        names.valued += ChainOptionNames().valued;
     }
-    const CCliArguments parsed(args, spec);
+    const CCliArguments parsed(args, names);
     if (parsed.Has(QStringLiteral("--help"))) {
         PrintVerbHelp(verb);
         return EXIT_DONE;
