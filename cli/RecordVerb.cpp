@@ -2,7 +2,6 @@
 
 #include "audio/Phrase.h"
 #include "audio/QtSoundDevice.h"
-#include "data/D857Data.h"
 #include "share/WindowMessages.h"
 
 #include <QCoreApplication>
@@ -91,8 +90,8 @@ int RunRecord(const CCliArguments& args)
 
     // The take stops at the longest sound a data file holds, so even ten
     // seconds fit a slot.
-    const int nTargetBytes = std::min({qRound(dSeconds * kSamplesPerSecond),
-                                       int(CPhrase::MAX_RECORD), int(CD857Data::MAX_SOUND_LENGTH)});
+    const int nTargetBytes =
+        std::min(qRound(dSeconds * kSamplesPerSecond), int(CPhrase::MAX_RECORD));
     CRecordListener listener(nTargetBytes, strOut);
     CPhrase phrase(&listener);
     listener.Watch(&phrase);

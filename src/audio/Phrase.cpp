@@ -145,7 +145,7 @@ void CPhrase::WriteHeader(quint8* pBuffer) const
 int CPhrase::WriteBlockHeader(quint8* pHeader) const
 {
     const int nImageSize = GetSoundImageSize();
-    if (nImageSize == 0 || m_Sound.size() + 36 > MAX_RIFF_SIZE)
+    if (nImageSize == 0 || m_Sound.size() > MAX_SOUND_LENGTH)
         return 0;
     WriteHeader(pHeader);
     return nImageSize;
@@ -164,7 +164,7 @@ int CPhrase::LoadWaveFile(const QString& strPath, int bNotify)
     const int bParsed =
         bRead ? ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size()) : 0;
     if (bParsed) {
-        m_strText = strPath.toLocal8Bit();
+        SetText(strPath);
         if (bNotify)
             Notify(WM_PHRASE_UPDATE);
     }
@@ -187,7 +187,7 @@ int CPhrase::SaveWaveFile(const QString& strPath)
     WriteWave(reinterpret_cast<quint8*>(image.data()), image.size());
     if (WriteWholeFile(strPath, {image}) != WholeFileWrite::Done)
         return 0;
-    m_strText = strPath.toLocal8Bit();
+    SetText(strPath);
     return 1;
 }
 

@@ -39,9 +39,10 @@ public:
         WAVE_HEADER_SIZE = 44,
         MAX_RIFF_SIZE = 80000, // RIFF size field of the longest block a data file takes
         BUFFER_SIZE = 2000,
-        // Recordings stop at the longest sound a data file block holds
-        // (RIFF size n + 36 at most 80000), so every full take can be saved.
-        MAX_RECORD = MAX_RIFF_SIZE - 36,
+        // The longest sound a data file block holds (RIFF size n + 36 at most
+        // 80000). Recordings stop there, so every full take can be saved.
+        MAX_SOUND_LENGTH = MAX_RIFF_SIZE - 36,
+        MAX_RECORD = MAX_SOUND_LENGTH,
         // Larger .wav files are refused unread: a phrase holds at most ten
         // seconds, so such a file cannot be one.
         MAX_WAVE_FILE_SIZE = 64 * 1024 * 1024,

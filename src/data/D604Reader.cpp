@@ -17,11 +17,7 @@ const quint32 kFirstBlockOffset = 0x80;
 
 int CD857Data::ReadD604Image(const quint8* pBytes, qint64 nSize)
 {
-    CReadTarget target(GetOwner());
-    if (!ReadD604Into(target, pBytes, nSize))
-        return 0;
-    TakeOver(target);
-    return 1;
+    return ReadWith(&CD857Data::ReadD604Into, pBytes, nSize);
 }
 
 int CD857Data::ReadD604Into(CReadTarget& target, const quint8* pBytes, qint64 nSize)

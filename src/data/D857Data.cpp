@@ -201,8 +201,7 @@ CD857Data::CReadTarget::CReadTarget(QObject* pOwner)
 
 void CD857Data::CReadTarget::MarkDamaged(int nSlot)
 {
-    if (!m_damaged.contains(nSlot))
-        m_damaged.append(nSlot);
+    m_damaged.insert(nSlot);
 }
 
 void CD857Data::TakeOver(const CReadTarget& target)
@@ -212,13 +211,11 @@ void CD857Data::TakeOver(const CReadTarget& target)
         pPhrase->ClosePlayDevice();
         pPhrase->CopyFrom(*target.Phrase(i));
     }
-    QList<int> damaged = target.DamagedSlots();
-    std::sort(damaged.begin(), damaged.end());
     m_strReadWarning.clear();
-    if (damaged.isEmpty())
+    if (target.DamagedSlots().empty())
         return;
     m_strReadWarning = LoadResourceString(IDS_FILE_DAMAGED);
-    for (int nSlot : damaged)
+    for (int nSlot : target.DamagedSlots())
         m_strReadWarning += QStringLiteral("\nNo. %1").arg(nSlot);
 }
 
@@ -252,13 +249,18 @@ int CD857Data::ReadDataFile(const QString& strPath)
     return 0;
 }
 
-int CD857Data::ReadD857Image(const quint8* pBytes, qint64 nSize)
+int CD857Data::ReadWith(ReaderFn pRead, const quint8* pBytes, qint64 nSize)
 {
     CReadTarget target(GetOwner());
-    if (!ReadD857Into(target, pBytes, nSize))
+    if (!pRead(target, pBytes, nSize))
         return 0;
     TakeOver(target);
     return 1;
+}
+
+int CD857Data::ReadD857Image(const quint8* pBytes, qint64 nSize)
+{
+    return ReadWith(&CD857Data::ReadD857Into, pBytes, nSize);
 }
 
 int CD857Data::ReadD857Into(CReadTarget& target, const quint8* pBytes, qint64 nSize)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "DData.h"
+#include "audio/Phrase.h"
 
 #include <QByteArray>
 #include <QList>
 
 #include <array>
 #include <memory>
+#include <set>
 
 // The ".D857" data file: a 256-byte index of file offsets, one RIFF/WAVE block
 // per phrase with sound, then a name section with each such phrase's text and
@@ -22,7 +24,7 @@ public:
         MAX_NAME_LENGTH = 255,
         // Longest name section the writer produces for texts the reader takes.
         MAX_NAME_SECTION = PHRASE_COUNT * (MAX_NAME_LENGTH + 1 + 256) + 1,
-        MAX_SOUND_LENGTH = 79964, // samples of the longest block a file holds
+        MAX_SOUND_LENGTH = CPhrase::MAX_SOUND_LENGTH, // samples of the longest block
         // Largest data file the writer makes; larger ones are refused unread.
         MAX_FILE_SIZE = MAX_DATA_SIZE + MAX_NAME_SECTION,
     };
@@ -73,15 +75,18 @@ private:
         explicit CReadTarget(QObject* pOwner);
         CPhrase* Phrase(int nIndex) const { return m_apPhrases[nIndex].get(); }
         void MarkDamaged(int nSlot);
-        const QList<int>& DamagedSlots() const { return m_damaged; }
+        const std::set<int>& DamagedSlots() const { return m_damaged; }
 
     private:
         std::array<std::unique_ptr<CPhrase>, PHRASE_COUNT> m_apPhrases;
-        QList<int> m_damaged;
+        std::set<int> m_damaged; // in slot order, each once
     };
 
+    using ReaderFn = int (*)(CReadTarget& target, const quint8* pBytes, qint64 nSize);
     static int ReadD857Into(CReadTarget& target, const quint8* pBytes, qint64 nSize);
     static int ReadD604Into(CReadTarget& target, const quint8* pBytes, qint64 nSize);
+    // Reads with pRead into fresh phrases and takes them over on success.
+    int ReadWith(ReaderFn pRead, const quint8* pBytes, qint64 nSize);
     // Gives the set the phrases read and the warning about what was not.
     void TakeOver(const CReadTarget& target);
 
