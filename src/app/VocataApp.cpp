@@ -49,7 +49,6 @@ bool CVocataApp::InitInstance()
         [this](const QString& strPath) { OpenRequestedFile(strPath); }, Qt::QueuedConnection);
 
     g_nAccessLevel = 0;
-    m_nAccessMode = 0;
     HLogPrint::InitLog();
     HLOG_PRINT(0, HLOG_DEBUG1, "Start-up of %s", qPrintable(GetModuleBaseName()));
 
@@ -60,7 +59,8 @@ bool CVocataApp::InitInstance()
     CAccessPasswords passwords;
     passwords.Load(CAccessPasswords::DefaultFilePath());
     CDialogPasswordInput passwordInput;
-    CAccessModeCheck(passwords, passwordInput).Run(QCoreApplication::arguments(), m_nAccessMode);
+    int nAccessMode = 0;
+    CAccessModeCheck(passwords, passwordInput).Run(QCoreApplication::arguments(), nAccessMode);
 
     m_pMainWnd = std::make_unique<CVocataDlg>(m_pProfile.get());
     // Queued, so that the file opens in the shown window.

@@ -51,7 +51,6 @@ private:
     std::unique_ptr<CVocataDlg> m_pMainWnd;
     CWidgetPrompt m_prompt;
     CQtSoundDeviceFactory m_soundDevices;
-    int m_nAccessMode = 0;
     // The data file to open once the main window is shown.
     QString m_strDataFile;
 };

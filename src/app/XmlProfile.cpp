@@ -2,15 +2,13 @@
 
 #include "XmlDocumentFile.h"
 #include "data/PathHelpers.h"
+#include "share/LeadingInt.h"
 #include "share/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <climits>
-#include <cstdlib>
 
 namespace {
 
@@ -56,18 +54,6 @@ void SetText(QDomDocument& document, QDomElement& element, const QString& strTex
         element.removeChild(element.firstChild());
     if (!strText.isEmpty())
         element.appendChild(document.createTextNode(strText));
-}
-
-// Like atoi: leading blanks, an optional sign, then digits up to the first
-// other character; 0 when no number starts the text.
-int ToLeadingInt(const QString& strText)
-{
-    const long nValue = std::strtol(strText.toLatin1().constData(), nullptr, 10);
-    if (nValue > INT_MAX)
-        return INT_MAX;
-    if (nValue < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(nValue);
 }
 
 bool CanWriteBeside(const QString& strFolder, const QString& strFile)

@@ -14,12 +14,12 @@
 #include "optimize/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
 #include "share/HLogPrint.h"
+#include "share/LeadingInt.h"
 #include "share/Profile.h"
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -37,7 +37,6 @@
 #include <QVBoxLayout>
 
 #include <climits>
-#include <cstdlib>
 
 const CVocataDlg::GridColumn CVocataDlg::GridColumns[kColumnCount] = {
     {0, 480, CellActionSelect, CellActionSelect, CellActionSelect, CellActionNone},
@@ -87,13 +86,6 @@ private:
     int m_nBaseY;
 };
 
-// A base-10 number as the C library's atoi reads it: leading blanks and a
-// sign allowed, stopping at the first non-digit, 0 without digits.
-int ToIntLikeAtoi(const QString& strToken)
-{
-    const long nValue = std::strtol(strToken.toLatin1().constData(), nullptr, 10);
-    return static_cast<int>(qBound(static_cast<long>(INT_MIN), nValue, static_cast<long>(INT_MAX)));
-}
 } // namespace
 
 CVocataDlg::CVocataDlg(IProfile* pProfile, QWidget* pParent)
@@ -281,7 +273,7 @@ void CVocataDlg::LoadGridWidths()
     const QStringList tokens = m_pProfile->GetProfileString(kSection, kGridWidthKey, QString())
                                    .split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (int i = 0; i < m_pGrid->GetColumnCount() && i < tokens.size(); ++i)
-        m_pGrid->SetColumnWidth(i, ToIntLikeAtoi(tokens[i]));
+        m_pGrid->SetColumnWidth(i, ToLeadingInt(tokens[i]));
 }
 
 void CVocataDlg::SaveGridWidths()
@@ -651,10 +643,7 @@ void CVocataDlg::CopySelectedRows()
     QString strText;
     for (int nRow = qMax(nRow1, nHeaderRows); nRow <= nRow2; ++nRow) {
         strText += m_pGrid->GetCellText(nRow, COLUMN_NUMBER) + QLatin1Char(',');
-        const int nPhrase = nRow - nHeaderRows;
-        const CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
-        if (CPhrase* pSpare = ClipPhrase(nPhrase); pSpare && pPhrase)
-            pSpare->CopyFrom(*pPhrase);
+        TakeSpareCopy(nRow - nHeaderRows);
     }
     // The set itself is unchanged: a Cut empties its rows only when pasted.
     PutClipboardText(strText);
@@ -750,10 +739,15 @@ void CVocataDlg::OnGridDragStart()
         if (nPhrase < 0)
             continue;
         m_SourceRows.append(nPhrase);
-        const CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
-        if (CPhrase* pSpare = ClipPhrase(nPhrase); pSpare && pPhrase)
-            pSpare->CopyFrom(*pPhrase);
+        TakeSpareCopy(nPhrase);
     }
+}
+
+void CVocataDlg::TakeSpareCopy(int nPhrase)
+{
+    const CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+    if (CPhrase* pSpare = ClipPhrase(nPhrase); pSpare && pPhrase)
+        pSpare->CopyFrom(*pPhrase);
 }
 
 void CVocataDlg::OnGridDrop()
@@ -931,7 +925,7 @@ bool CVocataDlg::PreTranslateGridInput(QEvent* pEvent)
     }
     if (nPointerRow < m_pGrid->GetHeaderRowCount())
         return false;
-    return DispatchPointerCell() == 1;
+    return DispatchPointerCell(nPointerRow, nPointerColumn) == 1;
 }
 
 bool CVocataDlg::PreTranslateOtherInput(QEvent* pEvent)
@@ -949,13 +943,11 @@ bool CVocataDlg::PreTranslateOtherInput(QEvent* pEvent)
     if (nPointerRow < m_pGrid->GetHeaderRowCount() || nPointerRow >= m_pGrid->GetRowCount() ||
         nPointerColumn < 0 || nPointerColumn >= m_pGrid->GetColumnCount())
         return false;
-    return DispatchPointerCell() == 1;
+    return DispatchPointerCell(nPointerRow, nPointerColumn) == 1;
 }
 
-int CVocataDlg::DispatchPointerCell()
+int CVocataDlg::DispatchPointerCell(int nPointerRow, int nPointerColumn)
 {
-    const int nPointerRow = m_pGrid->GetPointerRow();
-    const int nPointerColumn = m_pGrid->GetPointerColumn();
     const int nPhrase = PhraseNumberFromText(m_pGrid->GetCellText(nPointerRow, COLUMN_NUMBER));
     return DispatchCellAction(nPointerRow, nPhrase, nPointerColumn,
                               ActionOf(nPointerColumn, &GridColumn::nClickAction));

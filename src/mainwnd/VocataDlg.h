@@ -167,7 +167,7 @@ private:
     bool PreTranslateMessage(QEvent* pEvent);
     bool PreTranslateGridInput(QEvent* pEvent);
     bool PreTranslateOtherInput(QEvent* pEvent);
-    int DispatchPointerCell();
+    int DispatchPointerCell(int nPointerRow, int nPointerColumn);
     // Loads a sound into phrase nPhrase with the panel's chain, without
     // playing it; false (and the phrase as it was) when the file is unusable.
     bool LoadDroppedSound(int nPhrase, const QString& strPath);
@@ -178,6 +178,8 @@ private:
     void PasteFromClipboard();
     void CopySourceRows(int nFirstTarget, int bMove);
     CPhrase* ClipPhrase(int nPhrase) const;
+    // Copies phrase nPhrase into its spare, where a paste or drop takes it from.
+    void TakeSpareCopy(int nPhrase);
     bool IsGridPart(const QObject* pObject) const;
     void OnOK();
     void OnCancel();

@@ -203,8 +203,8 @@ void COptimizeRulesDlg::UpdateEnables()
     for (const TrimRow* pRow : {&m_Top, &m_End}) {
         const bool bOn = pRow->pCheck->isChecked();
         pRow->pList->setEnabled(bOn);
+        // The level's edit is the spin's own, so it follows.
         pRow->pSpin->setEnabled(bOn);
-        pRow->pEdit->setEnabled(bOn);
     }
 }
 
