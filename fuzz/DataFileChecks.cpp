@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
+#include "support/WaveBuilder.h"
 
 #include <QByteArray>
 #include <QVector>
@@ -30,8 +31,7 @@ struct SlotState
           text(phrase.GetTextBytes())
     {
         if (nImageSize > 0) {
-            format = phrase.GetFormat();
-            format.cbSize = 0; // never written to a file
+            format = Fuzz::StoredFormat(phrase.GetFormat());
         }
     }
 };
@@ -95,7 +95,7 @@ QByteArray RuleRecord(std::initializer_list<quint8> body)
 void FillPhrase(CPhrase& phrase, const QByteArray& samples, const QString& strText,
                 const QByteArray& rules)
 {
-    const QByteArray image = Fuzz::StandardWave(samples);
+    const QByteArray image = CWaveBuilder::Standard(samples);
     Fuzz::Check(phrase.ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size()),
                 QLatin1String("the open set's wave does not parse"));
     phrase.CommitRawSound();

@@ -2,6 +2,7 @@
 // makes run over the bytes after the records as a sound.
 #include "FuzzSupport.h"
 #include "audio/Phrase.h"
+#include "support/WaveBuilder.h"
 
 #include <QByteArray>
 
@@ -13,7 +14,7 @@ namespace {
 // Gives the phrase samples as its unprocessed sound and runs its chain.
 QByteArray Optimized(CPhrase& phrase, const QByteArray& samples)
 {
-    const QByteArray image = Fuzz::StandardWave(samples);
+    const QByteArray image = CWaveBuilder::Standard(samples);
     Fuzz::Check(phrase.ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size()),
                 QLatin1String("a standard wave image does not parse"));
     phrase.Reoptimize();

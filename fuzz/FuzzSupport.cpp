@@ -5,28 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-void AppendLe16(QByteArray& bytes, quint16 nValue)
-{
-    char a[2];
-    qToLittleEndian(nValue, a);
-    bytes.append(a, 2);
-}
-
-void AppendLe32(QByteArray& bytes, quint32 nValue)
-{
-    char a[4];
-    qToLittleEndian(nValue, a);
-    bytes.append(a, 4);
-}
-
-} // namespace
 
 namespace Fuzz {
 
@@ -55,22 +36,10 @@ void WriteFile(const QString& strPath, const QByteArray& bytes)
           QLatin1String("cannot write ") + strPath + QLatin1String(": ") + file.errorString());
 }
 
-QByteArray StandardWave(const QByteArray& samples)
+CWaveFormat StoredFormat(CWaveFormat format)
 {
-    QByteArray image("RIFF");
-    AppendLe32(image, static_cast<quint32>(36 + samples.size()));
-    image.append("WAVEfmt ");
-    AppendLe32(image, 16);
-    AppendLe16(image, 1);    // PCM
-    AppendLe16(image, 1);    // mono
-    AppendLe32(image, 8000); // samples per second
-    AppendLe32(image, 8000); // bytes per second
-    AppendLe16(image, 1);    // block align
-    AppendLe16(image, 8);    // bits per sample
-    image.append("data");
-    AppendLe32(image, static_cast<quint32>(samples.size()));
-    image.append(samples);
-    return image;
+    format.cbSize = 0; // never written to a file
+    return format;
 }
 
 QByteArray RulesOf(const CPhrase& phrase)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/WaveFormat.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,8 +24,8 @@ QString ScratchFolder();
 // because the target could not test what it is meant to.
 void WriteFile(const QString& strPath, const QByteArray& bytes);
 
-// The 44-byte-header PCM mono 8000 Hz 8-bit image of samples.
-QByteArray StandardWave(const QByteArray& samples);
+// The format fields a file stores: all but the extra-size word.
+CWaveFormat StoredFormat(CWaveFormat format);
 
 // The phrase's rule area: the records a save stores for its chain.
 QByteArray RulesOf(const CPhrase& phrase);

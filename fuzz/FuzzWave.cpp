@@ -11,13 +11,6 @@
 
 namespace {
 
-bool SameStoredFormat(const CWaveFormat& a, const CWaveFormat& b)
-{
-    return a.wFormatTag == b.wFormatTag && a.nChannels == b.nChannels &&
-           a.nSamplesPerSec == b.nSamplesPerSec && a.nAvgBytesPerSec == b.nAvgBytesPerSec &&
-           a.nBlockAlign == b.nBlockAlign && a.wBitsPerSample == b.wBitsPerSample;
-}
-
 QByteArray WrittenImage(const CPhrase& phrase)
 {
     QByteArray image(phrase.GetSoundImageSize(), '\0');
@@ -74,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
                     .arg(rawSound.size()));
     Fuzz::Check(copy.IsEmptySound() == phrase.IsEmptySound(),
                 QLatin1String("the written image changed the empty-sound flag"));
-    Fuzz::Check(SameStoredFormat(copy.GetFormat(), phrase.GetFormat()),
+    Fuzz::Check(Fuzz::StoredFormat(copy.GetFormat()) == Fuzz::StoredFormat(phrase.GetFormat()),
                 QLatin1String("the written image changed the format record"));
 
     CPhrase optimized;
