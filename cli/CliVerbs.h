@@ -4,6 +4,7 @@
 #include "OutputFiles.h"
 #include "WaveDiagnosis.h"
 
+#include "audio/WaveFormat.h"
 #include "optimize/Optimizer.h"
 
 #include <QStringList>
@@ -41,6 +42,8 @@ struct CliUsageError
 
 // The length of nSamples at 8000 Hz, as "1.25".
 QString FormatSeconds(qsizetype nSamples);
+// Samples per second of every phrase sound.
+inline constexpr double kSamplesPerSecond = kFixedWaveFormat.nSamplesPerSec;
 
 // Output. -q leaves only errors and warnings.
 void SetQuiet(bool bQuiet);

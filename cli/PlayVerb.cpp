@@ -12,8 +12,6 @@
 
 namespace {
 
-const double kSamplesPerSecond = 8000.0;
-
 // Owner of the phrase being played: shows the progress and ends the event
 // loop when the playback has ended.
 class CPlayListener : public QObject

@@ -12,7 +12,6 @@
 namespace {
 
 const double kMaxSeconds = 10.0;
-const double kSamplesPerSecond = 8000.0;
 
 // Owner of the phrase being recorded: shows the progress, stops the take once
 // it is long enough and saves it when the device has closed, as the

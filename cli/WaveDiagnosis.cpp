@@ -1,6 +1,7 @@
 #include "WaveDiagnosis.h"
 
 #include "audio/Phrase.h"
+#include "audio/WaveFormat.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -9,17 +10,10 @@ namespace {
 
 const int kRiffHeaderSize = 12;
 const int kChunkHeaderSize = 8;
-const int kFormatRecordSize = 16;
-const char* const kAcceptedFormat = "PCM, 8-bit, 1 channel, 8000 Hz";
 
 quint32 Le32(const QByteArray& image, qsizetype nAt)
 {
     return qFromLittleEndian<quint32>(image.constData() + nAt);
-}
-
-quint16 Le16(const QByteArray& image, qsizetype nAt)
-{
-    return qFromLittleEndian<quint16>(image.constData() + nAt);
 }
 
 QString EncodingName(quint16 wFormatTag)
@@ -44,27 +38,17 @@ QString EncodingName(quint16 wFormatTag)
     }
 }
 
-QString DescribeFormat(const QByteArray& image, qsizetype nBody)
+QString DescribeFormat(const CWaveFormat& format)
 {
-    const quint16 wFormatTag = Le16(image, nBody);
-    const quint16 nChannels = Le16(image, nBody + 2);
-    const quint32 nRate = Le32(image, nBody + 4);
-    const quint16 wBits = Le16(image, nBody + 14);
     QStringList parts;
-    const QString strEncoding = EncodingName(wFormatTag);
+    const QString strEncoding = EncodingName(format.wFormatTag);
     if (!strEncoding.isEmpty())
         parts.append(strEncoding);
-    parts.append(QStringLiteral("%1-bit").arg(wBits));
-    parts.append(nChannels == 1 ? QStringLiteral("1 channel")
-                                : QStringLiteral("%1 channels").arg(nChannels));
-    parts.append(QStringLiteral("%1 Hz").arg(nRate));
-    return parts.join(QStringLiteral(", ")) + QStringLiteral(" (needs %1)").arg(kAcceptedFormat);
-}
-
-bool IsAccepted(const QByteArray& image, qsizetype nBody)
-{
-    return Le16(image, nBody) == 1 && Le16(image, nBody + 2) == 1 &&
-           Le32(image, nBody + 4) == 8000 && Le16(image, nBody + 14) == 8;
+    parts.append(QStringLiteral("%1-bit").arg(format.wBitsPerSample));
+    parts.append(format.nChannels == 1 ? QStringLiteral("1 channel")
+                                       : QStringLiteral("%1 channels").arg(format.nChannels));
+    parts.append(QStringLiteral("%1 Hz").arg(format.nSamplesPerSec));
+    return parts.join(QStringLiteral(", "));
 }
 
 // Walks the chunks as the loader does and names the first one it stops at.
@@ -83,12 +67,15 @@ QString DescribeChunks(const QByteArray& image)
                 .arg(nBody)
                 .arg(image.size() - nBodyPos);
         if (tag == "fmt ") {
-            if (nBody < kFormatRecordSize)
+            if (nBody < WAVE_FORMAT_RECORD_SIZE)
                 return QStringLiteral("its \"fmt \" chunk has %1 bytes, too few to state the "
                                       "sample format")
                     .arg(nBody);
-            if (!IsAccepted(image, nBodyPos))
-                return DescribeFormat(image, nBodyPos);
+            const CWaveFormat format = ReadWaveFormatRecord(
+                reinterpret_cast<const quint8*>(image.constData()) + nBodyPos, nBody);
+            if (!IsAcceptedWaveFormat(format))
+                return QStringLiteral("%1 (needs PCM, %2)")
+                    .arg(DescribeFormat(format), DescribeFormat(kFixedWaveFormat));
             bFormatSeen = true;
         } else if (tag == "data") {
             return bFormatSeen ? QString()

@@ -190,7 +190,7 @@ bool IsQuietOption(const QString& strArg)
 
 QString FormatSeconds(qsizetype nSamples)
 {
-    return QString::number(nSamples / 8000.0, 'f', 2);
+    return QString::number(nSamples / kSamplesPerSecond, 'f', 2);
 }
 
 void SetQuiet(bool bQuiet)

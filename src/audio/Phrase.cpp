@@ -16,32 +16,9 @@ const char* const CPhrase::kSoundOnly = "<Sound Only>";
 
 namespace {
 
-const int kFormatRecordSize = 16; // the "fmt " fields a PCM file must hold
-const int kFormatExtraSize = 18;  // the same with the extra-size word
-
 bool HasTag(const quint8* p, const char* pszTag)
 {
     return std::memcmp(p, pszTag, 4) == 0;
-}
-
-bool IsAcceptedFormat(const CWaveFormat& format)
-{
-    return format.wFormatTag == 1 && format.wBitsPerSample == 8 && format.nChannels == 1 &&
-           format.nSamplesPerSec == 8000;
-}
-
-CWaveFormat ReadFormatRecord(const quint8* p, qint64 nLength, const CWaveFormat& current)
-{
-    CWaveFormat format = current;
-    format.wFormatTag = qFromLittleEndian<quint16>(p);
-    format.nChannels = qFromLittleEndian<quint16>(p + 2);
-    format.nSamplesPerSec = qFromLittleEndian<quint32>(p + 4);
-    format.nAvgBytesPerSec = qFromLittleEndian<quint32>(p + 8);
-    format.nBlockAlign = qFromLittleEndian<quint16>(p + 12);
-    format.wBitsPerSample = qFromLittleEndian<quint16>(p + 14);
-    if (nLength >= kFormatExtraSize)
-        format.cbSize = qFromLittleEndian<quint16>(p + 16);
-    return format;
 }
 
 } // namespace
@@ -91,10 +68,10 @@ int CPhrase::ParseWave(const quint8* pImage, qint64 nLength)
 
         if (HasTag(pChunk, "fmt ")) {
             // A record too short to state rate, channels and bits cannot be judged.
-            if (nBody < kFormatRecordSize)
+            if (nBody < WAVE_FORMAT_RECORD_SIZE)
                 return 0;
-            const CWaveFormat format = ReadFormatRecord(pBody, nBody, m_Format);
-            if (!IsAcceptedFormat(format))
+            const CWaveFormat format = ReadWaveFormatRecord(pBody, nBody, m_Format);
+            if (!IsAcceptedWaveFormat(format))
                 return 0;
             m_Format = format;
             bFormatAccepted = true;
@@ -131,7 +108,7 @@ void CPhrase::WriteHeader(quint8* pBuffer) const
     std::memcpy(pBuffer, "RIFF", 4);
     qToLittleEndian<quint32>(nSoundLength + 36, pBuffer + 4);
     std::memcpy(pBuffer + 8, "WAVEfmt ", 8);
-    qToLittleEndian<quint32>(kFormatRecordSize, pBuffer + 16);
+    qToLittleEndian<quint32>(WAVE_FORMAT_RECORD_SIZE, pBuffer + 16);
     qToLittleEndian<quint16>(m_Format.wFormatTag, pBuffer + 20);
     qToLittleEndian<quint16>(m_Format.nChannels, pBuffer + 22);
     qToLittleEndian<quint32>(m_Format.nSamplesPerSec, pBuffer + 24);

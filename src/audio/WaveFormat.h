@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtEndian>
 #include <QtGlobal>
 
 // Format record of a sound (the "fmt " chunk plus the extra-size word).
@@ -24,3 +25,35 @@ struct CWaveFormat
 
 // The one format the program records, plays and stores.
 inline constexpr CWaveFormat kFixedWaveFormat{};
+
+// The "fmt " fields a PCM file must hold, and the same with the extra-size word.
+inline constexpr int WAVE_FORMAT_RECORD_SIZE = 16;
+inline constexpr int WAVE_FORMAT_EXTRA_SIZE = 18;
+
+// The formats a sound is taken in: the fixed format's encoding, channels,
+// rate and bits; the byte rate and alignment a file states are kept as they are.
+inline bool IsAcceptedWaveFormat(const CWaveFormat& format)
+{
+    return format.wFormatTag == kFixedWaveFormat.wFormatTag &&
+           format.wBitsPerSample == kFixedWaveFormat.wBitsPerSample &&
+           format.nChannels == kFixedWaveFormat.nChannels &&
+           format.nSamplesPerSec == kFixedWaveFormat.nSamplesPerSec;
+}
+
+// The format record of a "fmt " chunk body of nLength bytes (at least
+// WAVE_FORMAT_RECORD_SIZE); the extra-size word comes from current when the
+// chunk has none.
+inline CWaveFormat ReadWaveFormatRecord(const quint8* p, qint64 nLength,
+                                        const CWaveFormat& current = CWaveFormat())
+{
+    CWaveFormat format = current;
+    format.wFormatTag = qFromLittleEndian<quint16>(p);
+    format.nChannels = qFromLittleEndian<quint16>(p + 2);
+    format.nSamplesPerSec = qFromLittleEndian<quint32>(p + 4);
+    format.nAvgBytesPerSec = qFromLittleEndian<quint32>(p + 8);
+    format.nBlockAlign = qFromLittleEndian<quint16>(p + 12);
+    format.wBitsPerSample = qFromLittleEndian<quint16>(p + 14);
+    if (nLength >= WAVE_FORMAT_EXTRA_SIZE)
+        format.cbSize = qFromLittleEndian<quint16>(p + 16);
+    return format;
+}
