@@ -2,8 +2,8 @@
 
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
-#include "data/PathHelpers.h"
 #include "resources/StringTable.h"
+#include "share/PathHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "OutputFiles.h"
 
-#include "data/PathHelpers.h"
 #include "resources/StringTable.h"
+#include "share/PathHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>

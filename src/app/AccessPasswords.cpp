@@ -1,6 +1,6 @@
 #include "AccessPasswords.h"
 
-#include "data/PathHelpers.h"
+#include "share/PathHelpers.h"
 
 #include <QCryptographicHash>
 #include <QFile>

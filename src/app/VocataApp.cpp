@@ -5,10 +5,10 @@
 #include "app/PassInputDlg.h"
 #include "app/SingleInstance.h"
 #include "app/XmlProfile.h"
-#include "data/PathHelpers.h"
 #include "mainwnd/FileDrop.h"
 #include "mainwnd/VocataDlg.h"
 #include "share/HLogPrint.h"
+#include "share/PathHelpers.h"
 #include "share/UserPrompt.h"
 
 #include <QApplication>

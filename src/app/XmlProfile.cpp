@@ -1,8 +1,8 @@
 #include "XmlProfile.h"
 
 #include "XmlDocumentFile.h"
-#include "data/PathHelpers.h"
 #include "share/LeadingInt.h"
+#include "share/PathHelpers.h"
 #include "share/SafeFile.h"
 
 #include <QDir>

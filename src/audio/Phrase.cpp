@@ -1,8 +1,8 @@
 #include "Phrase.h"
 
 #include "SoundDevice.h"
-#include "data/PathHelpers.h"
 #include "resources/StringTable.h"
+#include "share/PathHelpers.h"
 #include "share/SafeFile.h"
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"

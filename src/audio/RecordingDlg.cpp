@@ -1,7 +1,7 @@
 #include "RecordingDlg.h"
 
 #include "Phrase.h"
-#include "data/PathHelpers.h"
+#include "share/PathHelpers.h"
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"
 

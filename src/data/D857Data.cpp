@@ -1,8 +1,8 @@
 #include "D857Data.h"
 
-#include "PathHelpers.h"
 #include "audio/Phrase.h"
 #include "resources/StringTable.h"
+#include "share/PathHelpers.h"
 #include "share/SafeFile.h"
 #include "share/UserPrompt.h"
 

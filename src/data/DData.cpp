@@ -1,8 +1,8 @@
 #include "DData.h"
 
-#include "PathHelpers.h"
 #include "audio/Phrase.h"
 #include "resources/StringTable.h"
+#include "share/PathHelpers.h"
 #include "share/Profile.h"
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"

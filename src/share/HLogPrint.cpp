@@ -1,6 +1,6 @@
 #include "HLogPrint.h"
 
-#include "data/PathHelpers.h"
+#include "share/PathHelpers.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "DataTestSupport.h"
 
 #include "data/D857Data.h"
-#include "data/PathHelpers.h"
 #include "resources/StringTable.h"
+#include "share/PathHelpers.h"
 #include "share/Profile.h"
 #include "share/WindowMessages.h"
 #include "support/ScriptedPrompt.h"

@@ -1,4 +1,4 @@
-#include "data/PathHelpers.h"
+#include "share/PathHelpers.h"
 #include "share/UserPrompt.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "app/HelpFile.h"
+#include "mainwnd/HelpFile.h"
 
-#include "data/PathHelpers.h"
 #include "resources/StringTable.h"
+#include "share/PathHelpers.h"
 #include "share/UserPrompt.h"
 
 #include <QDesktopServices>
