@@ -32,6 +32,15 @@ CPhrase* CDData::GetPhrase(int nIndex) const
     return m_apPhrases[nIndex].get();
 }
 
+bool CDData::SetPhraseChain(int nIndex, std::unique_ptr<COptimizer> pChain)
+{
+    CPhrase* pPhrase = GetPhrase(nIndex);
+    if (!pPhrase)
+        return false;
+    pPhrase->SetOptimizer(std::move(pChain));
+    return true;
+}
+
 void CDData::LoadFolders()
 {
     if (!m_pProfile)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "optimize/PhraseChains.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -13,8 +15,8 @@ class QObject;
 // The announcement data set: 47 phrase slots, the file they belong to, the
 // modified flag and the folders last used for data and sound files. It runs
 // the New/Open/Save/Save As commands; the file format itself is left to a
-// derived class.
-class CDData
+// derived class. The options panel gives its phrases their chains.
+class CDData : public IPhraseChains
 {
 public:
     enum
@@ -25,7 +27,7 @@ public:
     // pOwner (may be null) owns the phrases' notifications and receives
     // WM_DATA_CHANGED; pProfile (may be null) holds the remembered folders.
     explicit CDData(QObject* pOwner = nullptr, IProfile* pProfile = nullptr);
-    virtual ~CDData();
+    ~CDData() override;
 
     CDData(const CDData&) = delete;
     CDData& operator=(const CDData&) = delete;
@@ -41,8 +43,9 @@ public:
 
     int IsModified() const { return m_bModified; }
     void SetModified(int bModified) { m_bModified = bModified; }
-    int GetCurrent() const { return m_nCurrent; }
+    int GetCurrent() const override { return m_nCurrent; }
     void SetCurrent(int nCurrent) { m_nCurrent = nCurrent; }
+    bool SetPhraseChain(int nIndex, std::unique_ptr<COptimizer> pChain) override;
 
     void SetProfile(IProfile* pProfile) { m_pProfile = pProfile; }
     void LoadFolders();

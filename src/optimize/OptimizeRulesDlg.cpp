@@ -1,9 +1,7 @@
 #include "OptimizeRulesDlg.h"
 
-#include "audio/Phrase.h"
 #include "controls/EditBase.h"
 #include "controls/UpDownCtrl.h"
-#include "data/DData.h"
 #include "share/Profile.h"
 
 #include <QAbstractItemView>
@@ -76,8 +74,8 @@ QString WithoutAccessKey(const QString& strLabel)
 
 } // namespace
 
-COptimizeRulesDlg::COptimizeRulesDlg(QWidget* pParent, CDData* pData, IProfile* pProfile)
-    : QWidget(pParent), m_pData(pData), m_pProfile(pProfile)
+COptimizeRulesDlg::COptimizeRulesDlg(QWidget* pParent, IPhraseChains* pPhrases, IProfile* pProfile)
+    : QWidget(pParent), m_pPhrases(pPhrases), m_pProfile(pProfile)
 {
     CreateControls();
     SetDefaults();
@@ -282,16 +280,16 @@ void COptimizeRulesDlg::ShowTrim(const TrimRow& row, int nThreshold, int nPercen
 
 void COptimizeRulesDlg::ApplyToCurrent()
 {
-    if (m_pData)
-        ApplyToPhrase(m_pData->GetCurrent());
+    if (m_pPhrases)
+        ApplyToPhrase(m_pPhrases->GetCurrent());
 }
 
 void COptimizeRulesDlg::ApplyToPhrase(int nIndex)
 {
-    if (!m_pData || nIndex < 0 || nIndex >= m_pData->GetCount())
+    if (!m_pPhrases || !m_pPhrases->SetPhraseChain(nIndex, BuildOptimizer()))
         return;
-    if (CPhrase* pPhrase = m_pData->GetPhrase(nIndex))
-        pPhrase->SetOptimizer(BuildOptimizer());
+    if (nIndex == m_pPhrases->GetCurrent())
+        emit optimizerApplied();
 }
 
 bool COptimizeRulesDlg::IsComboDroppedDown() const

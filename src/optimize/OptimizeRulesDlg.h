@@ -1,13 +1,13 @@
 #pragma once
 
 #include "optimize/Optimizer.h"
+#include "optimize/PhraseChains.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 
-class CDData;
 class HEditBase;
 class HUpDownCtrl;
 class IProfile;
@@ -29,9 +29,9 @@ class COptimizeRulesDlg : public QWidget
 {
     Q_OBJECT
 public:
-    // pData (the phrases the panel's chains go to) and pProfile (the
+    // pPhrases (the phrases the panel's chains go to) and pProfile (the
     // settings LoadSettings reads) are not owned and may be null.
-    COptimizeRulesDlg(QWidget* pParent, CDData* pData, IProfile* pProfile = nullptr);
+    COptimizeRulesDlg(QWidget* pParent, IPhraseChains* pPhrases, IProfile* pProfile = nullptr);
 
     // The controls from the settings of section "Vocata"; missing or
     // unusable values give the defaults of SetDefaults.
@@ -55,6 +55,10 @@ public:
 
     // The threshold a list item stands for, or -1 for a text that is none.
     static int ThresholdFromLabel(const QString& strLabel);
+
+signals:
+    // The current phrase has just been given a new chain from the panel.
+    void optimizerApplied();
 
 protected:
     bool event(QEvent* pEvent) override;
@@ -91,7 +95,7 @@ private:
     void OnControlChanged();
     void OnEditFocusLost(HEditBase* pEdit);
 
-    CDData* m_pData;
+    IPhraseChains* m_pPhrases;
     IProfile* m_pProfile;
     QCheckBox* m_pSoundLevelCheck = nullptr;
     TrimRow m_Top;

@@ -210,6 +210,8 @@ private slots:
     void showNoOptimizer();
     void phraseWithoutSoundGetsPanelChain();
     void applyOutsidePhraseList();
+    void optimizerAppliedForCurrentPhrase_data();
+    void optimizerAppliedForCurrentPhrase();
 
     void enterAndEscapeStayInPanel_data();
     void enterAndEscapeStayInPanel();
@@ -685,6 +687,51 @@ void TestOptimizeRulesDlg::applyOutsidePhraseList()
     alone.ApplyToPhrase(0);
     alone.LoadSettings();
     QCOMPARE(RulesOf(alone.BuildOptimizer().get()), RulesOf(OptimizeSettings()));
+}
+
+void TestOptimizeRulesDlg::optimizerAppliedForCurrentPhrase_data()
+{
+    QTest::addColumn<int>("nCurrent");
+    QTest::addColumn<QString>("strAction");
+    QTest::addColumn<int>("nSignals");
+
+    QTest::newRow("check box") << 0 << "click 2202" << 1;
+    QTest::newRow("up arrow") << 0 << "step 1087" << 1;
+    QTest::newRow("current") << 0 << "apply current" << 1;
+    QTest::newRow("current by index") << 3 << "apply 3" << 1;
+    QTest::newRow("another phrase") << 0 << "apply 7" << 0;
+    QTest::newRow("outside list") << 0 << "apply -1" << 0;
+    QTest::newRow("current outside list") << int(CDData::PHRASE_COUNT) << "apply current" << 0;
+    QTest::newRow("check box, current outside list")
+        << int(CDData::PHRASE_COUNT) << "click 2201" << 0;
+}
+
+void TestOptimizeRulesDlg::optimizerAppliedForCurrentPhrase()
+{
+    QFETCH(int, nCurrent);
+    QFETCH(QString, strAction);
+    QFETCH(int, nSignals);
+
+    m_pData->SetCurrent(nCurrent);
+    QSignalSpy spy(m_pPanel, &COptimizeRulesDlg::optimizerApplied);
+    const QString strTarget = strAction.section(u' ', 1);
+    if (strAction.startsWith(u"click"))
+        Click(Check(strTarget));
+    else if (strAction.startsWith(u"step")) {
+        Click(Check("2202"));
+        spy.clear();
+        HUpDownCtrl* pSpin = Spin(strTarget);
+        QTest::mouseClick(pSpin, Qt::LeftButton, {}, ArrowCenter(pSpin, QStyle::SC_SpinBoxUp));
+    } else if (strTarget == u"current")
+        m_pPanel->ApplyToCurrent();
+    else
+        m_pPanel->ApplyToPhrase(strTarget.toInt());
+    QCOMPARE(spy.count(), nSignals);
+
+    // Each signal follows a chain the current phrase already holds.
+    if (nSignals > 0)
+        QCOMPARE(RulesOf(m_pData->GetPhrase(nCurrent)->GetOptimizer()),
+                 RulesOf(m_pPanel->BuildOptimizer().get()));
 }
 
 void TestOptimizeRulesDlg::enterAndEscapeStayInPanel_data()
