@@ -59,7 +59,38 @@ int JudgeWindow(const quint8* pFirst, int nCount, int nQuota, quint8 nLow, quint
 
 } // namespace
 
-void COptimizer::Optimize(QByteArray&) const
+void COptimizeTrace::RemoveFront(qsizetype nCount)
+{
+    const qsizetype nFromInput = std::min(nCount, m_nEnd - m_nBegin);
+    m_nBegin += nFromInput;
+    m_nAppended -= std::min(m_nAppended, nCount - nFromInput);
+}
+
+void COptimizeTrace::KeepFront(qsizetype nKept, qsizetype nAppended)
+{
+    const qsizetype nInput = m_nEnd - m_nBegin;
+    if (nKept <= nInput) {
+        m_nEnd = m_nBegin + nKept;
+        m_nAppended = 0;
+    } else {
+        m_nAppended = std::min(m_nAppended, nKept - nInput);
+    }
+    m_nAppended += nAppended;
+}
+
+void COptimizeTrace::RemoveAll()
+{
+    m_nEnd = m_nBegin;
+    m_nAppended = 0;
+}
+
+void COptimizer::Optimize(QByteArray& sound, COptimizeTrace& trace) const
+{
+    trace = COptimizeTrace(sound.size());
+    Run(sound, &trace);
+}
+
+void COptimizer::Run(QByteArray&, COptimizeTrace*) const
 {
 }
 
@@ -73,10 +104,10 @@ COptimizeDecorator::COptimizeDecorator(std::unique_ptr<COptimizer> pComponent)
 {
 }
 
-void COptimizeDecorator::Optimize(QByteArray& sound) const
+void COptimizeDecorator::Run(QByteArray& sound, COptimizeTrace* pTrace) const
 {
     if (m_pComponent)
-        m_pComponent->Optimize(sound);
+        m_pComponent->Run(sound, pTrace);
 }
 
 int COptimizeDecorator::WriteRules(quint8* pBuffer, int& nRoom) const
@@ -99,17 +130,19 @@ int COptimizeDecorator::WriteRecord(quint8* pBuffer, int& nRoom, const quint8* p
     return nSize;
 }
 
-void CSoundLevelOptimizer::Optimize(QByteArray& sound) const
+void CSoundLevelOptimizer::Run(QByteArray& sound, COptimizeTrace* pTrace) const
 {
-    COptimizeDecorator::Optimize(sound);
-    Normalize(sound);
+    COptimizeDecorator::Run(sound, pTrace);
+    const double dFactor = Normalize(sound);
+    if (pTrace)
+        pTrace->Scale(dFactor);
 }
 
-void CSoundLevelOptimizer::Normalize(QByteArray& sound)
+double CSoundLevelOptimizer::Normalize(QByteArray& sound)
 {
     const qsizetype nSize = sound.size();
     if (nSize == 0)
-        return;
+        return 1.0;
     // Values, not positions: this loop vectorises where minmax_element cannot.
     const auto* pBegin = reinterpret_cast<const quint8*>(sound.constData());
     quint8 nLowest = 255;
@@ -125,13 +158,13 @@ void CSoundLevelOptimizer::Normalize(QByteArray& sound)
     if (255 - nMax > nMin) {
         // An all-127 sound lands here with a divisor of 0: nothing to scale.
         if (nMin <= 2 || nMin == 127)
-            return;
+            return 1.0;
         // From a minimum of 77 up, the usual factor would map the lowest
         // samples below 0 and clip them; this one maps the minimum onto 0.
         k = nMin >= kNoClipMinimum ? 16384.0 / (128 - nMin) : 16129.0 / (127 - nMin);
     } else {
         if (255 - nMax <= 2)
-            return;
+            return 1.0;
         k = 16129.0 / (nMax - 127);
     }
 
@@ -143,6 +176,7 @@ void CSoundLevelOptimizer::Normalize(QByteArray& sound)
     auto* pData = reinterpret_cast<quint8*>(sound.data());
     for (qsizetype i = 0; i < nSize; ++i)
         pData[i] = aMap[pData[i]];
+    return k / 128.0;
 }
 
 int CSoundLevelOptimizer::WriteRules(quint8* pBuffer, int& nRoom) const
@@ -196,9 +230,9 @@ CTopCutOptimizer::CTopCutOptimizer(std::unique_ptr<COptimizer> pComponent, int b
 {
 }
 
-void CTopCutOptimizer::Optimize(QByteArray& sound) const
+void CTopCutOptimizer::Run(QByteArray& sound, COptimizeTrace* pTrace) const
 {
-    COptimizeDecorator::Optimize(sound);
+    COptimizeDecorator::Run(sound, pTrace);
     if (!m_bEnabled)
         return;
     SetSilenceBand(sound);
@@ -212,14 +246,19 @@ void CTopCutOptimizer::Optimize(QByteArray& sound) const
         if (nShort > 0) {
             n += nShort;
         } else if (ProbeWindow(pData + n, kLongWindow, Direction::Backward) == 0) {
-            if (n >= kLeadIn)
+            if (n >= kLeadIn) {
                 sound.remove(0, n - kLeadIn);
+                if (pTrace)
+                    pTrace->RemoveFront(n - kLeadIn);
+            }
             return;
         } else {
             ++n;
         }
     }
     sound.clear();
+    if (pTrace)
+        pTrace->RemoveAll();
 }
 
 CEndCutOptimizer::CEndCutOptimizer(std::unique_ptr<COptimizer> pComponent, int bEnabled,
@@ -228,9 +267,9 @@ CEndCutOptimizer::CEndCutOptimizer(std::unique_ptr<COptimizer> pComponent, int b
 {
 }
 
-void CEndCutOptimizer::Optimize(QByteArray& sound) const
+void CEndCutOptimizer::Run(QByteArray& sound, COptimizeTrace* pTrace) const
 {
-    COptimizeDecorator::Optimize(sound);
+    COptimizeDecorator::Run(sound, pTrace);
     if (!m_bEnabled)
         return;
     const int nMean = SetSilenceBand(sound);
@@ -247,6 +286,8 @@ void CEndCutOptimizer::Optimize(QByteArray& sound) const
             if (n + kTailLength < nSize) {
                 sound.truncate(n);
                 sound.append(kTailLength, static_cast<char>(nMean));
+                if (pTrace)
+                    pTrace->KeepFront(n, kTailLength);
             }
             return;
         } else {
@@ -254,6 +295,8 @@ void CEndCutOptimizer::Optimize(QByteArray& sound) const
         }
     }
     sound.clear();
+    if (pTrace)
+        pTrace->RemoveAll();
 }
 
 std::unique_ptr<COptimizer> CreateFromRule(const quint8* pBody, int nLength,

@@ -5,6 +5,40 @@
 
 #include <memory>
 
+// What one run of a chain did to the sound it was given, for showing it
+// before it is applied: the trims only ever drop a stretch at the start or at
+// the end and may append a closing stretch, and the level normalisation
+// scales the excursions from the middle. The elements report each step; the
+// counts are in samples of the sound the run started with.
+class COptimizeTrace
+{
+public:
+    explicit COptimizeTrace(qsizetype nLength = 0) : m_nLength(nLength), m_nEnd(nLength) {}
+
+    qsizetype GetInputLength() const { return m_nLength; }
+    // Samples of the input removed before and after the stretch that is kept.
+    qsizetype GetLeadingCut() const { return m_nBegin; }
+    qsizetype GetTrailingCut() const { return m_nLength - m_nEnd; }
+    // Samples appended after the kept stretch.
+    qsizetype GetAppended() const { return m_nAppended; }
+    qsizetype GetOutputLength() const { return m_nEnd - m_nBegin + m_nAppended; }
+    // How many times larger the excursions from 128 came out (1 when unscaled).
+    double GetLevelFactor() const { return m_dLevelFactor; }
+
+    // The steps, in the order the elements take them.
+    void RemoveFront(qsizetype nCount);
+    void KeepFront(qsizetype nKept, qsizetype nAppended);
+    void RemoveAll();
+    void Scale(double dFactor) { m_dLevelFactor *= dFactor; }
+
+private:
+    qsizetype m_nLength;
+    qsizetype m_nBegin = 0;
+    qsizetype m_nEnd;
+    qsizetype m_nAppended = 0;
+    double m_dLevelFactor = 1.0;
+};
+
 // A chain of sound optimisers. Each element wraps the element applied before
 // it (its component), runs it first, then does its own work on the result.
 // Deleting the outermost element deletes the whole chain.
@@ -14,7 +48,12 @@ public:
     virtual ~COptimizer() = default;
 
     // Runs the chain on sound in place, innermost element first.
-    virtual void Optimize(QByteArray& sound) const;
+    void Optimize(QByteArray& sound) const { Run(sound, nullptr); }
+    // The same run, telling trace what each element did.
+    void Optimize(QByteArray& sound, COptimizeTrace& trace) const;
+
+    // One element's work after its component's; pTrace may be null.
+    virtual void Run(QByteArray& sound, COptimizeTrace* pTrace) const;
 
     // Writes the chain's "OPT " records into pBuffer, innermost first, and
     // returns the bytes written. nRoom is the space left in the buffer; a
@@ -33,7 +72,7 @@ class COptimizeDecorator : public COptimizer
 public:
     explicit COptimizeDecorator(std::unique_ptr<COptimizer> pComponent = nullptr);
 
-    void Optimize(QByteArray& sound) const override;
+    void Run(QByteArray& sound, COptimizeTrace* pTrace) const override;
     int WriteRules(quint8* pBuffer, int& nRoom) const override;
     const COptimizer* GetComponent() const override { return m_pComponent.get(); }
 
@@ -56,11 +95,12 @@ public:
 
     using COptimizeDecorator::COptimizeDecorator;
 
-    void Optimize(QByteArray& sound) const override;
+    void Run(QByteArray& sound, COptimizeTrace* pTrace) const override;
     int WriteRules(quint8* pBuffer, int& nRoom) const override;
     int GetKind() const override { return 1; }
 
-    static void Normalize(QByteArray& sound);
+    // Returns the factor the excursions were scaled by, 1 when left alone.
+    static double Normalize(QByteArray& sound);
 };
 
 // Shared part of the two silence trims: settings, silence band and window probe.
@@ -110,7 +150,7 @@ public:
     CTopCutOptimizer(std::unique_ptr<COptimizer> pComponent, int bEnabled, int nThreshold,
                      double dRatio);
 
-    void Optimize(QByteArray& sound) const override;
+    void Run(QByteArray& sound, COptimizeTrace* pTrace) const override;
     int GetKind() const override { return 2; }
 };
 
@@ -121,7 +161,7 @@ public:
     CEndCutOptimizer(std::unique_ptr<COptimizer> pComponent, int bEnabled, int nThreshold,
                      double dRatio);
 
-    void Optimize(QByteArray& sound) const override;
+    void Run(QByteArray& sound, COptimizeTrace* pTrace) const override;
     int GetKind() const override { return 3; }
 };
 

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -61,6 +62,43 @@ private:
     int& m_nLive;
 };
 
+// A chain from element records, innermost first: "L" level, "T" leading
+// trim, "E" trailing trim, all trims on with threshold 15 and their default
+// reduction.
+std::unique_ptr<COptimizer> ChainOf(const QByteArray& elements)
+{
+    std::unique_ptr<COptimizer> pChain = std::make_unique<COptimizeDecorator>();
+    for (const char c : elements) {
+        const quint8 aLevel[] = {1};
+        const quint8 aTop[] = {2, 1, 15, 80};
+        const quint8 aEnd[] = {3, 1, 15, 40};
+        const quint8* pBody = c == 'L' ? aLevel : c == 'T' ? aTop : aEnd;
+        pChain = CreateFromRule(pBody, c == 'L' ? 1 : 4, std::move(pChain));
+    }
+    return pChain;
+}
+
+// Stretches of silence, hiss and voice of random lengths and levels, so that
+// the trims find voice anywhere or nowhere.
+QByteArray RandomSound(std::mt19937& random)
+{
+    std::uniform_int_distribution<int> stretchCount(0, 6);
+    std::uniform_int_distribution<int> stretchLength(0, 1500);
+    std::uniform_int_distribution<int> kind(0, 2);
+    std::uniform_int_distribution<int> amplitude(1, 127);
+    QByteArray sound;
+    const int nStretches = stretchCount(random);
+    for (int s = 0; s < nStretches; ++s) {
+        const int nLength = stretchLength(random);
+        const int nKind = kind(random);
+        const int nAmplitude = nKind == 0 ? 0 : nKind == 1 ? 4 : amplitude(random);
+        std::uniform_int_distribution<int> offset(-nAmplitude, nAmplitude);
+        for (int i = 0; i < nLength; ++i)
+            sound.append(static_cast<char>(std::clamp(128 + offset(random), 0, 255)));
+    }
+    return sound;
+}
+
 } // namespace
 
 class TestOptimizer : public QObject
@@ -85,6 +123,8 @@ private slots:
     void shortRecordMakesNoElement();
     void rulesStopWhenFull();
     void deletingOutermostDeletesChain();
+    void traceMatchesTheRun_data();
+    void traceMatchesTheRun();
 };
 
 void TestOptimizer::topTrim_data()
@@ -346,6 +386,48 @@ void TestOptimizer::deletingOutermostDeletesChain()
         QCOMPARE(nLive, 1);
     }
     QCOMPARE(nLive, 0);
+}
+
+void TestOptimizer::traceMatchesTheRun_data()
+{
+    QTest::addColumn<QByteArray>("elements");
+    QTest::newRow("panel chain") << QByteArray("LTE");
+    QTest::newRow("trims") << QByteArray("TE");
+    QTest::newRow("level") << QByteArray("L");
+    QTest::newRow("leading trim") << QByteArray("T");
+    QTest::newRow("trailing trim") << QByteArray("E");
+    QTest::newRow("trailing trim first") << QByteArray("ETL");
+    QTest::newRow("trims twice") << QByteArray("ETET");
+}
+
+// A traced run gives the same bytes as an untraced one, and the trace says
+// which stretch of the input they keep.
+void TestOptimizer::traceMatchesTheRun()
+{
+    QFETCH(QByteArray, elements);
+    const auto pChain = ChainOf(elements);
+    const bool bScales = elements.contains('L');
+    std::mt19937 random(14);
+    for (int nRound = 0; nRound < 300; ++nRound) {
+        const QByteArray raw = RandomSound(random);
+        const QByteArray plain = RunTrim(*pChain, raw);
+        QByteArray traced = raw;
+        COptimizeTrace trace;
+        pChain->Optimize(traced, trace);
+        const QString strRound = QStringLiteral("round %1, %2 samples").arg(nRound).arg(raw.size());
+
+        QVERIFY2(traced == plain, qPrintable(strRound));
+        QCOMPARE(trace.GetInputLength(), raw.size());
+        QCOMPARE(trace.GetOutputLength(), traced.size());
+        const qsizetype nKept = traced.size() - trace.GetAppended();
+        QVERIFY2(trace.GetLeadingCut() + nKept + trace.GetTrailingCut() == raw.size(),
+                 qPrintable(strRound));
+        if (!bScales) {
+            QCOMPARE(trace.GetLevelFactor(), 1.0);
+            QVERIFY2(traced.left(nKept) == raw.mid(trace.GetLeadingCut(), nKept),
+                     qPrintable(strRound));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestOptimizer)

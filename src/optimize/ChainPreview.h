@@ -1,0 +1,51 @@
+#pragma once
+
+#include "optimize/Optimizer.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// What a chain would make of a sound, worked out on a copy so that the sound
+// itself never changes: the processed sound, the stretches the trims remove
+// (in samples of the raw sound) and the factor the level normalisation
+// applies, with the lengths before and after.
+class CChainPreview
+{
+public:
+    enum
+    {
+        SAMPLES_PER_SECOND = 8000
+    };
+
+    // Runs pChain (may be null: the sound stays as it is) over a copy of raw.
+    void Compute(const QByteArray& raw, const COptimizer* pChain);
+    void Clear();
+
+    const QByteArray& GetRaw() const { return m_Raw; }
+    const QByteArray& GetProcessed() const { return m_Processed; }
+    bool IsEmpty() const { return m_Raw.isEmpty(); }
+
+    // Samples of the raw sound removed before and after what is kept.
+    qsizetype GetLeadingCut() const { return m_Trace.GetLeadingCut(); }
+    qsizetype GetTrailingCut() const { return m_Trace.GetTrailingCut(); }
+    // Where the first processed sample comes from in the raw sound.
+    qsizetype GetKeptBegin() const { return m_Trace.GetLeadingCut(); }
+    qsizetype GetAppended() const { return m_Trace.GetAppended(); }
+    double GetLevelFactor() const { return m_Trace.GetLevelFactor(); }
+
+    qsizetype GetRawLength() const { return m_Raw.size(); }
+    qsizetype GetProcessedLength() const { return m_Processed.size(); }
+    static double Seconds(qsizetype nSamples)
+    {
+        return static_cast<double>(nSamples) / SAMPLES_PER_SECOND;
+    }
+
+    // "1.25 s, 10000 bytes -> 0.80 s, 6416 bytes" and, when the level changes,
+    // "level x1.52".
+    QString Summary() const;
+
+private:
+    QByteArray m_Raw;
+    QByteArray m_Processed;
+    COptimizeTrace m_Trace;
+};
