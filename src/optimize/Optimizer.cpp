@@ -78,12 +78,6 @@ void COptimizeTrace::KeepFront(qsizetype nKept, qsizetype nAppended)
     m_nAppended += nAppended;
 }
 
-void COptimizeTrace::RemoveAll()
-{
-    m_nEnd = m_nBegin;
-    m_nAppended = 0;
-}
-
 void COptimizer::Optimize(QByteArray& sound, COptimizeTrace& trace) const
 {
     trace = COptimizeTrace(sound.size());
@@ -256,9 +250,9 @@ void CTopCutOptimizer::Run(QByteArray& sound, COptimizeTrace* pTrace) const
             ++n;
         }
     }
-    sound.clear();
     if (pTrace)
-        pTrace->RemoveAll();
+        pTrace->RemoveFront(nSize);
+    sound.clear();
 }
 
 CEndCutOptimizer::CEndCutOptimizer(std::unique_ptr<COptimizer> pComponent, int bEnabled,
@@ -294,9 +288,9 @@ void CEndCutOptimizer::Run(QByteArray& sound, COptimizeTrace* pTrace) const
             --n;
         }
     }
-    sound.clear();
     if (pTrace)
-        pTrace->RemoveAll();
+        pTrace->KeepFront(0, 0);
+    sound.clear();
 }
 
 std::unique_ptr<COptimizer> CreateFromRule(const quint8* pBody, int nLength,

@@ -25,10 +25,11 @@ public:
     // How many times larger the excursions from 128 came out (1 when unscaled).
     double GetLevelFactor() const { return m_dLevelFactor; }
 
-    // The steps, in the order the elements take them.
+    // The steps, in the order the elements take them: nCount samples gone
+    // from the front; all but the first nKept gone from the end, then
+    // nAppended samples added.
     void RemoveFront(qsizetype nCount);
     void KeepFront(qsizetype nKept, qsizetype nAppended);
-    void RemoveAll();
     void Scale(double dFactor) { m_dLevelFactor *= dFactor; }
 
 private:

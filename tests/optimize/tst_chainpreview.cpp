@@ -1,0 +1,147 @@
+// The preview of a chain: what it would remove, append and scale, worked out
+// on a copy of the sound.
+#include "optimize/ChainPreview.h"
+
+#include <QTest>
+
+namespace {
+
+QByteArray Level(int nCount, int nValue)
+{
+    return QByteArray(nCount, static_cast<char>(nValue));
+}
+
+// Quiet voice (98/158 around 128) after 1000 samples of silence and before 500.
+QByteArray QuietVoice()
+{
+    QByteArray voice;
+    for (int i = 0; i < 1000; ++i)
+        voice.append(static_cast<char>(i % 2 ? 158 : 98));
+    return Level(1000, 128) + voice + Level(500, 128);
+}
+
+OptimizeSettings Settings(bool bLevel, bool bTop, bool bEnd)
+{
+    OptimizeSettings settings;
+    settings.bSoundLevel = bLevel;
+    settings.bTopCut = bTop;
+    settings.bEndCut = bEnd;
+    return settings;
+}
+
+QByteArray Run(const COptimizer& chain, QByteArray sound)
+{
+    chain.Optimize(sound);
+    return sound;
+}
+
+} // namespace
+
+class TestChainPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stretchesMatchTheChain_data();
+    void stretchesMatchTheChain();
+    void withoutChainNothingChanges();
+    void summaryGivesLengthsBeforeAndAfter();
+};
+
+void TestChainPreview::stretchesMatchTheChain_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<bool>("bLevel");
+    QTest::addColumn<bool>("bTop");
+    QTest::addColumn<bool>("bEnd");
+    QTest::addColumn<qsizetype>("nLeading");
+    QTest::addColumn<qsizetype>("nTrailing");
+    QTest::addColumn<qsizetype>("nAppended");
+
+    // Voice from 1000 on: the leading trim keeps 400 samples before it; the
+    // trailing trim ends 10 samples past it and appends 16.
+    const QByteArray voice = QuietVoice();
+    QTest::newRow("all three") << voice << true << true << true << qsizetype(597) << qsizetype(490)
+                               << qsizetype(16);
+    QTest::newRow("trims") << voice << false << true << true << qsizetype(597) << qsizetype(490)
+                           << qsizetype(16);
+    QTest::newRow("leading trim") << voice << false << true << false << qsizetype(597)
+                                  << qsizetype(0) << qsizetype(0);
+    QTest::newRow("trailing trim")
+        << voice << false << false << true << qsizetype(0) << qsizetype(490) << qsizetype(16);
+    QTest::newRow("level") << voice << true << false << false << qsizetype(0) << qsizetype(0)
+                           << qsizetype(0);
+    QTest::newRow("silence only") << Level(3000, 128) << false << true << true << qsizetype(3000)
+                                  << qsizetype(0) << qsizetype(0);
+    QTest::newRow("shorter than a window")
+        << Level(50, 200) << true << true << true << qsizetype(50) << qsizetype(0) << qsizetype(0);
+}
+
+void TestChainPreview::stretchesMatchTheChain()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(bool, bLevel);
+    QFETCH(bool, bTop);
+    QFETCH(bool, bEnd);
+    QFETCH(qsizetype, nLeading);
+    QFETCH(qsizetype, nTrailing);
+    QFETCH(qsizetype, nAppended);
+
+    const QByteArray original = raw;
+    const auto pChain = CreateOptimizerChain(Settings(bLevel, bTop, bEnd));
+    CChainPreview preview;
+    preview.Compute(raw, pChain.get());
+
+    QCOMPARE(raw, original);
+    QCOMPARE(preview.GetRaw(), original);
+    QCOMPARE(preview.GetProcessed(), Run(*pChain, raw));
+    QCOMPARE(preview.GetLeadingCut(), nLeading);
+    QCOMPARE(preview.GetTrailingCut(), nTrailing);
+    QCOMPARE(preview.GetAppended(), nAppended);
+    QCOMPARE(preview.GetProcessedLength(),
+             preview.GetRawLength() - nLeading - nTrailing + nAppended);
+
+    // The lengths the chain gives with the trailing trim left off, and with
+    // the leading trim alone, say where the two trims cut.
+    const auto pWithoutEnd = CreateOptimizerChain(Settings(bLevel, bTop, false));
+    const qsizetype nAfterTop = Run(*pWithoutEnd, raw).size();
+    if (nAfterTop > 0) {
+        QCOMPARE(preview.GetLeadingCut(), raw.size() - nAfterTop);
+        QCOMPARE(preview.GetTrailingCut(),
+                 nAfterTop - (preview.GetProcessedLength() - preview.GetAppended()));
+    }
+    // Kept samples are the raw ones from the end of the leading cut on.
+    if (!bLevel) {
+        const qsizetype nKept = preview.GetProcessedLength() - nAppended;
+        QCOMPARE(preview.GetProcessed().left(nKept), raw.mid(nLeading, nKept));
+        QCOMPARE(preview.GetLevelFactor(), 1.0);
+    }
+}
+
+void TestChainPreview::withoutChainNothingChanges()
+{
+    const QByteArray raw = QuietVoice();
+    CChainPreview preview;
+    preview.Compute(raw, nullptr);
+    QCOMPARE(preview.GetProcessed(), raw);
+    QCOMPARE(preview.GetLeadingCut(), qsizetype(0));
+    QCOMPARE(preview.GetTrailingCut(), qsizetype(0));
+    QCOMPARE(preview.GetLevelFactor(), 1.0);
+
+    preview.Clear();
+    QVERIFY(preview.IsEmpty());
+    QCOMPARE(preview.GetProcessedLength(), qsizetype(0));
+}
+
+void TestChainPreview::summaryGivesLengthsBeforeAndAfter()
+{
+    const auto pChain = CreateOptimizerChain(Settings(true, true, true));
+    CChainPreview preview;
+    preview.Compute(QuietVoice(), pChain.get());
+    // 158 is the highest sample: the excursions grow by 16129 / 31 / 128.
+    QCOMPARE(preview.Summary(),
+             QStringLiteral("0.31 s, 2500 bytes \u2192 0.18 s, 1429 bytes, level \u00d74.06"));
+}
+
+QTEST_APPLESS_MAIN(TestChainPreview)
+#include "tst_chainpreview.moc"
