@@ -105,8 +105,16 @@ public:
     bool IsPlaying() const { return m_hWaveOut != nullptr; }
     bool IsRecording() const { return m_bRecording != 0; }
     int GetPlayPos() const { return m_nPlayPos; }
+    // The sample being heard: while playing, the start plus what the device
+    // has played (the play position runs ahead by the buffers queued), else
+    // the play position.
+    int GetPlayedPos() const;
     int GetRecPos() const { return m_nRecPos; }
     int GetMaxRecord() const { return m_nMaxRecord; }
+    // The latest recorded buffer's largest excursion from 128 (0..128) and
+    // whether it reached 0 or 255; both reset when a recording starts.
+    int GetInputPeak() const { return m_nInputPeak; }
+    bool IsInputClipped() const { return m_bInputClipped; }
 
 protected:
     bool event(QEvent* pEvent) override;
@@ -146,6 +154,8 @@ private:
     int m_nRecPos = 0;
     int m_nBufferSize = BUFFER_SIZE;
     int m_nMaxRecord = MAX_RECORD;
+    int m_nInputPeak = 0;
+    bool m_bInputClipped = false;
     QByteArray m_Sound;
     QByteArray m_RawSound;
     int m_bEmptySound = 0;

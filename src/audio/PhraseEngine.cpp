@@ -16,6 +16,20 @@ qintptr ToParam(int nValue)
     return static_cast<qintptr>(nValue);
 }
 
+// The extremes by value, so that the loop vectorises.
+void MeasurePeak(const char* pBytes, int nCount, int& nPeak, bool& bClipped)
+{
+    const auto* pData = reinterpret_cast<const quint8*>(pBytes);
+    quint8 nLowest = 255;
+    quint8 nHighest = 0;
+    for (int i = 0; i < nCount; ++i) {
+        nLowest = std::min(nLowest, pData[i]);
+        nHighest = std::max(nHighest, pData[i]);
+    }
+    nPeak = nCount == 0 ? 0 : std::max(128 - nLowest, nHighest - 128);
+    bClipped = nCount > 0 && (nLowest == 0 || nHighest == 255);
+}
+
 } // namespace
 
 int CPhrase::OpenPlayDevice()
@@ -113,6 +127,14 @@ void CPhrase::OnPlayBufferDone(int nSerial)
     }
 }
 
+int CPhrase::GetPlayedPos() const
+{
+    if (!m_hWaveOut)
+        return m_nPlayPos;
+    const qint64 nHeard = m_nPlayBase + m_hWaveOut->GetPosition();
+    return static_cast<int>(std::min<qint64>(nHeard, m_nPlayPos));
+}
+
 void CPhrase::StopPlay()
 {
     ClosePlayDevice();
@@ -205,6 +227,8 @@ int CPhrase::StartRecord()
         return 0;
     m_nNextHeader = 0;
     m_RawSound.clear();
+    m_nInputPeak = 0;
+    m_bInputClipped = false;
     m_hWaveIn->Start();
     m_bRecording = 1;
     Notify(WM_PHRASE_UPDATE);
@@ -226,6 +250,7 @@ int CPhrase::CollectRecordedBuffer()
         return 0;
     }
     m_RawSound.append(header.constData(), n);
+    MeasurePeak(header.constData(), n, m_nInputPeak, m_bInputClipped);
     m_nRecPos += n;
     header.clear();
     if (m_bRecording) {

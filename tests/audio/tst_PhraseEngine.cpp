@@ -389,6 +389,73 @@ private slots:
         QVERIFY(m_pPhrase->IsLoaded());
     }
 
+    // Each buffer that comes in sets the peak; a fresh recording starts from
+    // nothing.
+    void recordMeasuresThePeakOfEachBuffer_data()
+    {
+        QTest::addColumn<int>("nLow");
+        QTest::addColumn<int>("nHigh");
+        QTest::addColumn<int>("nPeak");
+        QTest::addColumn<bool>("bClipped");
+        QTest::newRow("silence") << 128 << 128 << 0 << false;
+        QTest::newRow("lower swing larger") << 28 << 150 << 100 << false;
+        QTest::newRow("upper swing larger") << 120 << 254 << 126 << false;
+        QTest::newRow("reaches 0") << 0 << 130 << 128 << true;
+        QTest::newRow("reaches 255") << 100 << 255 << 127 << true;
+    }
+
+    void recordMeasuresThePeakOfEachBuffer()
+    {
+        QFETCH(int, nLow);
+        QFETCH(int, nHigh);
+        QFETCH(int, nPeak);
+        QFETCH(bool, bClipped);
+        QCOMPARE(m_pPhrase->StartRecord(), 1);
+        CScriptedSoundInput* pDevice = m_pFactory->m_pInput;
+        // A loud clipped buffer first, then the one measured.
+        QByteArray loud(2000, static_cast<char>(128));
+        loud[10] = 0;
+        pDevice->Feed(loud);
+        DrainMessages();
+        QCOMPARE(m_pPhrase->GetInputPeak(), 128);
+        QVERIFY(m_pPhrase->IsInputClipped());
+
+        QByteArray buffer(2000, static_cast<char>(128));
+        buffer[500] = static_cast<char>(nLow);
+        buffer[1999] = static_cast<char>(nHigh);
+        pDevice->Feed(buffer);
+        DrainMessages();
+        QCOMPARE(m_pPhrase->GetInputPeak(), nPeak);
+        QCOMPARE(m_pPhrase->IsInputClipped(), bClipped);
+
+        m_pPhrase->StopRecord();
+        DrainMessages();
+        QCOMPARE(m_pPhrase->StartRecord(), 1);
+        QCOMPARE(m_pPhrase->GetInputPeak(), 0);
+        QVERIFY(!m_pPhrase->IsInputClipped());
+    }
+
+    // The played position trails the play position by what is still queued.
+    void playedPositionFollowsTheDevice()
+    {
+        LoadSound(*m_pPhrase, MakeSound(7000));
+        QCOMPARE(m_pPhrase->GetPlayedPos(), 0);
+        m_pPhrase->SetPlayPos(1000);
+        QCOMPARE(m_pPhrase->GetPlayedPos(), 1000);
+        QCOMPARE(m_pPhrase->Play(), 1);
+        CScriptedSoundOutput* pDevice = m_pFactory->m_pOutput;
+        QCOMPARE(m_pPhrase->GetPlayPos(), 5000);
+        QCOMPARE(m_pPhrase->GetPlayedPos(), 1000);
+        pDevice->SetPosition(700);
+        QCOMPARE(m_pPhrase->GetPlayedPos(), 1700);
+        QVERIFY(pDevice->CompleteNext());
+        DrainMessages();
+        QCOMPARE(m_pPhrase->GetPlayedPos(), 3700);
+        // A device that reports more than it was given stops at what was queued.
+        pDevice->SetPosition(9000);
+        QCOMPARE(m_pPhrase->GetPlayedPos(), 7000);
+    }
+
     void destructionClosesBothDevices()
     {
         LoadSound(*m_pPhrase, MakeSound(5000));
