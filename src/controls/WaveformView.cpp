@@ -1,0 +1,234 @@
+#include "WaveformView.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+const int kMargin = 1;
+
+// The y coordinate of a sample value inside rect: 255 at the top, 0 at the bottom.
+int RowOf(int nValue, const QRect& rect)
+{
+    return rect.top() + (255 - nValue) * (rect.height() - 1) / 255;
+}
+
+QString SecondsText(qsizetype nSamples, int nRate)
+{
+    return QStringLiteral("%1 s").arg(static_cast<double>(nSamples) / nRate, 0, 'f', 2);
+}
+
+} // namespace
+
+CWaveformView::CWaveformView(QWidget* pParent) : QWidget(pParent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(tr("Waveform"));
+    UpdateDescription();
+}
+
+void CWaveformView::SetSamples(const QByteArray& samples)
+{
+    m_Samples = samples;
+    m_Overlay.clear();
+    m_nOverlayOffset = 0;
+    m_Shaded.clear();
+    m_nCursor = -1;
+    Invalidate();
+}
+
+void CWaveformView::Clear()
+{
+    SetSamples(QByteArray());
+}
+
+void CWaveformView::SetOverlay(const QByteArray& overlay, qsizetype nOffset)
+{
+    m_Overlay = overlay;
+    m_nOverlayOffset = std::max<qsizetype>(0, nOffset);
+    Invalidate();
+}
+
+void CWaveformView::SetShaded(const QList<Stretch>& stretches)
+{
+    m_Shaded = stretches;
+    UpdateDescription();
+    update();
+}
+
+void CWaveformView::SetCursor(qsizetype nSample)
+{
+    const qsizetype nCursor = nSample < 0 ? -1 : std::min(nSample, GetSpan());
+    if (nCursor == m_nCursor)
+        return;
+    m_nCursor = nCursor;
+    UpdateDescription();
+    update();
+}
+
+void CWaveformView::SetSampleRate(int nRate)
+{
+    m_nSampleRate = std::max(1, nRate);
+    UpdateDescription();
+}
+
+qsizetype CWaveformView::GetSpan() const
+{
+    return std::max(m_Samples.size(),
+                    m_Overlay.isEmpty() ? 0 : m_nOverlayOffset + m_Overlay.size());
+}
+
+int CWaveformView::ColumnOf(qsizetype nSample, qsizetype nSpan, int nWidth)
+{
+    if (nSpan <= 0 || nWidth <= 0)
+        return 0;
+    return static_cast<int>(std::clamp<qint64>(qint64(nSample) * nWidth / nSpan, 0, nWidth));
+}
+
+QSize CWaveformView::sizeHint() const
+{
+    return QSize(400, 80);
+}
+
+QSize CWaveformView::minimumSizeHint() const
+{
+    return QSize(60, 40);
+}
+
+QColor CWaveformView::ShadeColor()
+{
+    return QColor(0xe8, 0xc8, 0xc8);
+}
+
+QColor CWaveformView::TraceColor()
+{
+    return QColor(0x70, 0x70, 0x70);
+}
+
+QColor CWaveformView::OverlayColor()
+{
+    return QColor(0x00, 0x80, 0x30);
+}
+
+QColor CWaveformView::CursorColor()
+{
+    return QColor(0xd0, 0x00, 0x00);
+}
+
+void CWaveformView::Invalidate()
+{
+    m_bEnvelopesValid = false;
+    UpdateDescription();
+    update();
+}
+
+void CWaveformView::BuildEnvelope(const QByteArray& samples, qsizetype nOffset, qsizetype nSpan,
+                                  int nWidth, Envelope& envelope)
+{
+    envelope.assign(static_cast<size_t>(std::max(0, nWidth)), {128, 128});
+    const qsizetype nCount = samples.size();
+    if (nCount == 0 || nSpan <= 0)
+        return;
+    const auto* pData = reinterpret_cast<const quint8*>(samples.constData());
+    for (int nColumn = 0; nColumn < nWidth; ++nColumn) {
+        // The column's samples in span coordinates, then in the trace's own.
+        const qsizetype nSpanBegin = qint64(nColumn) * nSpan / nWidth;
+        const qsizetype nSpanEnd = std::max(nSpanBegin + 1, qint64(nColumn + 1) * nSpan / nWidth);
+        const qsizetype nBegin = std::max<qsizetype>(0, nSpanBegin - nOffset);
+        const qsizetype nEnd = std::min(nCount, nSpanEnd - nOffset);
+        if (nBegin >= nEnd) {
+            envelope[nColumn] = {1, 0}; // nothing of this trace here
+            continue;
+        }
+        // Values, not positions, so that the loop vectorises.
+        quint8 nLowest = 255;
+        quint8 nHighest = 0;
+        for (qsizetype i = nBegin; i < nEnd; ++i) {
+            nLowest = std::min(nLowest, pData[i]);
+            nHighest = std::max(nHighest, pData[i]);
+        }
+        envelope[nColumn] = {nLowest, nHighest};
+    }
+}
+
+void CWaveformView::DrawEnvelope(QPainter& painter, const QRect& rect, const Envelope& envelope,
+                                 const QColor& color) const
+{
+    QList<QLine> lines;
+    lines.reserve(static_cast<qsizetype>(envelope.size()));
+    for (size_t nColumn = 0; nColumn < envelope.size(); ++nColumn) {
+        const auto [nLowest, nHighest] = envelope[nColumn];
+        if (nLowest > nHighest)
+            continue;
+        const int x = rect.left() + static_cast<int>(nColumn);
+        lines.append(QLine(x, RowOf(nHighest, rect), x, RowOf(nLowest, rect)));
+    }
+    painter.setPen(color);
+    painter.drawLines(lines);
+}
+
+void CWaveformView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const qsizetype nSpan = GetSpan();
+    if (nSpan == 0 || area.width() <= 0 || area.height() <= 0) {
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        return;
+    }
+    const int nWidth = area.width();
+    if (!m_bEnvelopesValid || m_nEnvelopeWidth != nWidth) {
+        BuildEnvelope(m_Samples, 0, nSpan, nWidth, m_Trace);
+        BuildEnvelope(m_Overlay, m_nOverlayOffset, nSpan, nWidth, m_OverlayTrace);
+        m_bEnvelopesValid = true;
+        m_nEnvelopeWidth = nWidth;
+    }
+
+    for (const Stretch& stretch : m_Shaded) {
+        const int nLeft = ColumnOf(stretch.nBegin, nSpan, nWidth);
+        const int nRight = ColumnOf(stretch.nEnd, nSpan, nWidth);
+        if (nRight > nLeft)
+            painter.fillRect(QRect(area.left() + nLeft, area.top(), nRight - nLeft, area.height()),
+                             ShadeColor());
+    }
+    painter.setPen(palette().color(QPalette::Midlight));
+    painter.drawLine(area.left(), RowOf(128, area), area.right(), RowOf(128, area));
+
+    DrawEnvelope(painter, area, m_Trace, TraceColor());
+    if (!m_Overlay.isEmpty())
+        DrawEnvelope(painter, area, m_OverlayTrace, OverlayColor());
+
+    if (m_nCursor >= 0) {
+        const int x = area.left() + std::min(ColumnOf(m_nCursor, nSpan, nWidth), nWidth - 1);
+        painter.setPen(CursorColor());
+        painter.drawLine(x, area.top(), x, area.bottom());
+    }
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void CWaveformView::UpdateDescription()
+{
+    const qsizetype nSpan = GetSpan();
+    if (nSpan == 0) {
+        setAccessibleDescription(tr("No sound"));
+        return;
+    }
+    QStringList parts;
+    parts << tr("%1, %2 samples").arg(SecondsText(nSpan, m_nSampleRate)).arg(nSpan);
+    for (const Stretch& stretch : m_Shaded)
+        parts << tr("shaded from %1 to %2")
+                     .arg(SecondsText(stretch.nBegin, m_nSampleRate),
+                          SecondsText(stretch.nEnd, m_nSampleRate));
+    if (!m_Overlay.isEmpty())
+        parts << tr("second trace of %1 samples from %2")
+                     .arg(m_Overlay.size())
+                     .arg(SecondsText(m_nOverlayOffset, m_nSampleRate));
+    if (m_nCursor >= 0)
+        parts << tr("cursor at %1").arg(SecondsText(m_nCursor, m_nSampleRate));
+    setAccessibleDescription(parts.join(QStringLiteral("; ")));
+}

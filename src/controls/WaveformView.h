@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+// Draws 8-bit unsigned samples (128 is silence) as a waveform: each pixel
+// column shows the lowest and highest sample it covers. Stretches of the
+// samples can be shaded, a second trace can be drawn over the first (starting
+// at a given sample) and a cursor can mark one position. The accessible
+// description gives the same numbers in words.
+class CWaveformView : public QWidget
+{
+    Q_OBJECT
+public:
+    // Samples [nBegin, nEnd).
+    struct Stretch
+    {
+        qsizetype nBegin = 0;
+        qsizetype nEnd = 0;
+        bool operator==(const Stretch& other) const
+        {
+            return nBegin == other.nBegin && nEnd == other.nEnd;
+        }
+    };
+
+    explicit CWaveformView(QWidget* pParent = nullptr);
+
+    // The samples are shared, not copied; a new set drops the overlay, the
+    // shaded stretches and the cursor.
+    void SetSamples(const QByteArray& samples);
+    const QByteArray& GetSamples() const { return m_Samples; }
+    void Clear();
+
+    // A second trace whose first sample lies under sample nOffset of the first.
+    void SetOverlay(const QByteArray& overlay, qsizetype nOffset);
+    const QByteArray& GetOverlay() const { return m_Overlay; }
+    qsizetype GetOverlayOffset() const { return m_nOverlayOffset; }
+
+    void SetShaded(const QList<Stretch>& stretches);
+    const QList<Stretch>& GetShaded() const { return m_Shaded; }
+
+    // A sample position, or -1 for no cursor.
+    void SetCursor(qsizetype nSample);
+    qsizetype GetCursor() const { return m_nCursor; }
+
+    // Used for the times in the accessible description.
+    void SetSampleRate(int nRate);
+
+    // The samples the view spans: the first trace, or the overlay where it
+    // reaches further.
+    qsizetype GetSpan() const;
+    // The pixel column a sample position falls in, within rect's width.
+    static int ColumnOf(qsizetype nSample, qsizetype nSpan, int nWidth);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // Colours the view paints with, for tests that look at its pixels.
+    static QColor ShadeColor();
+    static QColor TraceColor();
+    static QColor OverlayColor();
+    static QColor CursorColor();
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+    // Lowest and highest sample of each pixel column.
+    using Envelope = std::vector<std::pair<quint8, quint8>>;
+
+    static void BuildEnvelope(const QByteArray& samples, qsizetype nOffset, qsizetype nSpan,
+                              int nWidth, Envelope& envelope);
+    void DrawEnvelope(QPainter& painter, const QRect& rect, const Envelope& envelope,
+                      const QColor& color) const;
+    void Invalidate();
+    void UpdateDescription();
+
+    QByteArray m_Samples;
+    QByteArray m_Overlay;
+    qsizetype m_nOverlayOffset = 0;
+    QList<Stretch> m_Shaded;
+    qsizetype m_nCursor = -1;
+    int m_nSampleRate = 8000;
+    bool m_bEnvelopesValid = false;
+    int m_nEnvelopeWidth = 0;
+    Envelope m_Trace;
+    Envelope m_OverlayTrace;
+};
