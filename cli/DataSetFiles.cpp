@@ -2,11 +2,7 @@
 
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
-#include "resources/StringTable.h"
 #include "share/PathHelpers.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -19,27 +15,6 @@ QString OneLineWarning(const QString& strWarning)
     const QString strFirst = lines.takeFirst();
     return lines.isEmpty() ? strFirst
                            : strFirst + QLatin1Char(' ') + lines.join(QStringLiteral(", "));
-}
-
-QString DescribeUnreadable(const QString& strPath)
-{
-    const QFileInfo input(strPath);
-    if (input.isDir())
-        return QStringLiteral("it is a folder");
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    if (GetDataFileKind(strPath) != QLatin1String("D857"))
-        return QString();
-    if (file.size() < CD857Data::HEADER_SIZE)
-        return QStringLiteral("the file has %1 bytes, fewer than the %2 of a data file's index")
-            .arg(file.size())
-            .arg(int(CD857Data::HEADER_SIZE));
-    if (file.size() > CD857Data::MAX_FILE_SIZE)
-        return QStringLiteral("the file has %1 bytes, more than a data file can have (%2)")
-            .arg(file.size())
-            .arg(qint64(CD857Data::MAX_FILE_SIZE));
-    return QString();
 }
 
 } // namespace
@@ -71,20 +46,8 @@ int ReadDataSetFile(CD857Data& set, const QString& strPath, DamagedInput damaged
 {
     if (GetDataFileKind(strPath).isEmpty())
         return CliFail(QLatin1String("Not a .D857 or .D604 file: ") + strPath);
-    if (!set.ReadDataFile(strPath)) {
-        const QString strProgram = TakeProgramMessage();
-        if (!strProgram.isEmpty())
-            return CliFail(strProgram);
-        const QFileInfo input(strPath);
-        const QString strReason = DescribeUnreadable(strPath);
-        if (!input.isFile() || !input.isReadable())
-            return CliFail(QLatin1String("Cannot read ") + strPath + QLatin1String(": ") +
-                           strReason);
-        QString strLine = QLatin1String("No phrase could be read from ") + strPath;
-        if (!strReason.isEmpty())
-            strLine += QLatin1String(": ") + strReason;
-        return CliFail(strLine);
-    }
+    if (!set.ReadDataFile(strPath))
+        return CliFail(set.GetFailure());
     const QString strWarning = OneLineWarning(set.GetReadWarning());
     if (strWarning.isEmpty())
         return EXIT_DONE;
@@ -100,18 +63,5 @@ int SaveDataSetFile(CD857Data& set, const QString& strPath)
     QString strSavePath = strPath;
     if (set.SaveToFile(strSavePath, 0))
         return EXIT_DONE;
-    // The core reports a failed write in the program's own words without the
-    // system's reason; the two that can be checked afterwards are added.
-    QString strLine = TakeProgramMessage();
-    const bool bWriteFailed =
-        strLine.isEmpty() ||
-        strLine.startsWith(
-            LoadResourceString(IDS_WRITE_PROBLEM).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    if (strLine.isEmpty())
-        strLine = QLatin1String("Cannot write ") + strPath;
-    const QString strReason =
-        bWriteFailed ? DescribeSpaceShortage(strPath, set.GetDataSize()) : QString();
-    if (!strReason.isEmpty())
-        strLine += QLatin1String(": ") + strReason;
-    return CliFail(strLine);
+    return CliFail(set.GetFailure());
 }

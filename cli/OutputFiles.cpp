@@ -2,16 +2,15 @@
 
 #include "resources/StringTable.h"
 #include "share/PathHelpers.h"
+#include "share/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStorageInfo>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 
 QString CheckOutputTarget(const QString& strPath)
 {
@@ -35,14 +34,10 @@ QString CheckOutputTarget(const QString& strPath)
 
 namespace {
 
-QString WriteFault(const QSaveFile& file, qint64 nBytes)
+QString WriteFault(const QSaveFile& file)
 {
-    // Qt words a full disk or a file-size limit as an unknown error, so the
-    // checks come first.
-    QString strReason = DescribeSpaceShortage(file.fileName(), nBytes);
-    if (strReason.isEmpty())
-        strReason = file.errorString();
-    return QLatin1String("Cannot write ") + file.fileName() + QLatin1String(": ") + strReason;
+    return QLatin1String("Cannot write ") + file.fileName() + QLatin1String(": ") +
+           file.errorString();
 }
 
 } // namespace
@@ -54,42 +49,29 @@ COutputFiles::~COutputFiles() = default;
 
 bool COutputFiles::Add(const QString& strPath, const QByteArray& bytes)
 {
+    // Unbuffered, so that a failure shows at the write with its reason.
     auto pFile = std::make_unique<QSaveFile>(strPath);
-    if (!pFile->open(QIODevice::WriteOnly) || pFile->write(bytes) != bytes.size() ||
-        !pFile->flush()) {
-        m_strFault = WriteFault(*pFile, bytes.size());
+    if (!pFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !WriteFully(*pFile, bytes)) {
+        m_strFault = WriteFault(*pFile);
         return false;
     }
-    m_files.push_back({std::move(pFile), bytes.size()});
+    m_files.push_back(std::move(pFile));
     return true;
 }
 
 bool COutputFiles::Commit()
 {
     for (size_t i = 0; i < m_files.size(); ++i) {
-        if (m_files[i].pFile->commit())
+        if (m_files[i]->commit())
             continue;
-        m_strFault = WriteFault(*m_files[i].pFile, m_files[i].nBytes);
+        m_strFault = WriteFault(*m_files[i]);
         for (size_t j = 0; j < i; ++j)
-            QFile::remove(m_files[j].pFile->fileName());
+            QFile::remove(m_files[j]->fileName());
         m_files.clear();
         return false;
     }
     m_files.clear();
     return true;
-}
-
-QString DescribeSpaceShortage(const QString& strPath, qint64 nBytes)
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        rlim_t(nBytes) > limit.rlim_cur)
-        return QStringLiteral("the file-size limit (ulimit -f) allows %1 bytes")
-            .arg(qulonglong(limit.rlim_cur));
-    const QStorageInfo storage(QFileInfo(strPath).absolutePath());
-    if (storage.isValid() && storage.bytesAvailable() < nBytes)
-        return QStringLiteral("the disk has %1 bytes free").arg(storage.bytesAvailable());
-    return QString();
 }
 
 bool WriteStandardOutput(const QByteArray& bytes, QString& strFault)

@@ -34,20 +34,9 @@ public:
     const QString& Fault() const { return m_strFault; }
 
 private:
-    struct File
-    {
-        std::unique_ptr<QSaveFile> pFile;
-        qint64 nBytes;
-    };
-
-    std::vector<File> m_files;
+    std::vector<std::unique_ptr<QSaveFile>> m_files;
     QString m_strFault;
 };
-
-// What keeps a file of nBytes from being written at strPath when the writer
-// gave no reason: the file-size limit or the space left on its disk. Empty
-// when it is neither.
-QString DescribeSpaceShortage(const QString& strPath, qint64 nBytes);
 
 // Writes bytes to standard output; false with the reason in strFault.
 bool WriteStandardOutput(const QByteArray& bytes, QString& strFault);

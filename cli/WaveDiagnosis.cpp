@@ -1,9 +1,8 @@
 #include "WaveDiagnosis.h"
 
-#include "audio/Phrase.h"
 #include "audio/WaveFormat.h"
 
-#include <QFile>
+#include <QStringList>
 #include <QtEndian>
 
 namespace {
@@ -105,17 +104,4 @@ QString DescribeWaveImageProblem(const QByteArray& image)
             .arg(nStated)
             .arg(image.size() - nStated);
     return DescribeChunks(image);
-}
-
-QString DescribeWaveFileProblem(const QString& strPath)
-{
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    const qint64 nSize = file.size();
-    if (nSize > CPhrase::MAX_WAVE_FILE_SIZE)
-        return QStringLiteral("the file has %1 MiB; a .wav file of a phrase has at most %2 MiB")
-            .arg(double(nSize) / (1024 * 1024), 0, 'f', 1)
-            .arg(CPhrase::MAX_WAVE_FILE_SIZE / (1024 * 1024));
-    return DescribeWaveImageProblem(file.readAll());
 }

@@ -2,6 +2,7 @@
 
 #include "audio/Phrase.h"
 #include "resources/StringTable.h"
+#include "share/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,15 @@ int FormatError(const QString& strName, const QString& strReason)
     if (!strReason.isEmpty())
         strLine += QLatin1String(": ") + strReason;
     return CliFail(strLine);
+}
+
+// Parses an image read whole into phrase; a refusal is described from the
+// same bytes.
+int ParseImage(CPhrase& phrase, const QString& strName, const QByteArray& image)
+{
+    if (phrase.ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size()))
+        return EXIT_DONE;
+    return FormatError(strName, DescribeWaveImageProblem(image));
 }
 
 int LoadStandardInput(CPhrase& phrase)
@@ -42,9 +52,7 @@ int LoadStandardInput(CPhrase& phrase)
         return FormatError(strName, QStringLiteral("more than the %1 MiB a .wav file of a "
                                                    "phrase may have")
                                         .arg(CPhrase::MAX_WAVE_FILE_SIZE / (1024 * 1024)));
-    if (phrase.ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size()))
-        return EXIT_DONE;
-    return FormatError(strName, DescribeWaveImageProblem(image));
+    return ParseImage(phrase, strName, image);
 }
 
 } // namespace
@@ -53,13 +61,26 @@ int LoadWaveInput(CPhrase& phrase, const QString& strPath)
 {
     if (strPath == QLatin1String("-"))
         return LoadStandardInput(phrase);
-    const QFileInfo input(strPath);
-    if (phrase.LoadWaveFile(input.absoluteFilePath(), 0))
-        return EXIT_DONE;
-    if (input.isDir())
-        return CliFail(QLatin1String("Cannot read ") + strPath + QLatin1String(": it is a folder"));
-    const QString strReason = DescribeWaveFileProblem(strPath);
-    if (!input.isFile() || !input.isReadable())
-        return CliFail(QLatin1String("Cannot read ") + strPath + QLatin1String(": ") + strReason);
-    return FormatError(strPath, strReason);
+    // Read once, as the program imports a file: its full path becomes the text.
+    const QString strFullPath = QFileInfo(strPath).absoluteFilePath();
+    QByteArray image;
+    const WholeFileRead read = ReadWholeFile(strFullPath, CPhrase::MAX_WAVE_FILE_SIZE, image);
+    switch (read.outcome) {
+    case WholeFileRead::Done:
+        break;
+    case WholeFileRead::CannotOpen:
+    case WholeFileRead::Failed:
+        return CliFail(QLatin1String("Cannot read ") + strPath + QLatin1String(": ") +
+                       read.strError);
+    case WholeFileRead::TooLarge:
+        return FormatError(
+            strPath,
+            QStringLiteral("the file has %1 MiB; a .wav file of a phrase has at most %2 MiB")
+                .arg(double(read.nSize) / (1024 * 1024), 0, 'f', 1)
+                .arg(CPhrase::MAX_WAVE_FILE_SIZE / (1024 * 1024)));
+    }
+    const int nExit = ParseImage(phrase, strPath, image);
+    if (nExit == EXIT_DONE)
+        phrase.SetText(strFullPath);
+    return nExit;
 }

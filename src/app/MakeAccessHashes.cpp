@@ -41,8 +41,10 @@ int main(int argc, char* argv[])
                                                  kIterations) +
                   '\n';
     }
-    if (WriteWholeFile(QFile::decodeName(argv[2]), {output}) != WholeFileWrite::Done) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+    const WholeFileWrite written = WriteWholeFile(QFile::decodeName(argv[2]), {output});
+    if (!written.IsDone()) {
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], argv[2],
+                     qPrintable(written.strError));
         return 1;
     }
     return 0;

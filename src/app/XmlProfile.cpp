@@ -79,19 +79,25 @@ XmlParse CXmlProfile::Load(XmlDocumentFile& file) const
     return ParseXmlDocumentFile(input.readAll(), file);
 }
 
-bool CXmlProfile::Save(const XmlDocumentFile& file) const
+bool CXmlProfile::Save(const XmlDocumentFile& file)
 {
     // A read-only settings file stays as it is, even where the folder would
     // let it be replaced.
-    if (IsReadOnlyFile(m_strFilePath))
+    if (IsReadOnlyFile(m_strFilePath)) {
+        m_strWriteFault = QLatin1String("the settings file is read-only");
         return false;
+    }
     // Never save what the next load would refuse, such as an entry added
     // below the deepest level allowed.
     const QByteArray bytes = SerializeXmlDocumentFile(file);
     XmlDocumentFile reloaded;
-    if (ParseXmlDocumentFile(bytes, reloaded) != XmlParse::Parsed)
+    if (ParseXmlDocumentFile(bytes, reloaded) != XmlParse::Parsed) {
+        m_strWriteFault = QLatin1String("the settings file would not read back");
         return false;
-    return WriteWholeFile(m_strFilePath, {bytes}) == WholeFileWrite::Done;
+    }
+    const WholeFileWrite written = WriteWholeFile(m_strFilePath, {bytes});
+    m_strWriteFault = written.strError;
+    return written.IsDone();
 }
 
 bool CXmlProfile::FindValue(const QString& strSection, const QString& strEntry,
@@ -132,18 +138,23 @@ bool CXmlProfile::WriteProfileInt(const QString& strSection, const QString& strE
 bool CXmlProfile::WriteProfileString(const QString& strSection, const QString& strEntry,
                                      const QString& strValue)
 {
-    if (!IsXmlName(strSection) || !IsXmlName(strEntry) || !IsXmlText(strValue))
+    if (!IsXmlName(strSection) || !IsXmlName(strEntry) || !IsXmlText(strValue)) {
+        m_strWriteFault = QLatin1String("a name or value the settings file cannot hold");
         return false;
+    }
 
     XmlDocumentFile file;
     switch (Load(file)) {
     case XmlParse::Parsed:
         break;
     case XmlParse::Malformed:
-        if (ParseXmlDocumentFile(QByteArray(g_szTemplate), file) != XmlParse::Parsed)
+        if (ParseXmlDocumentFile(QByteArray(g_szTemplate), file) != XmlParse::Parsed) {
+            m_strWriteFault = QLatin1String("the fresh settings file would not read back");
             return false;
+        }
         break;
     case XmlParse::Refused:
+        m_strWriteFault = QLatin1String("the settings file is one the program refuses to read");
         return false;
     }
     QDomDocument& document = file.document;

@@ -30,14 +30,18 @@ public:
     bool WriteProfileInt(const QString& strSection, const QString& strEntry, int nValue) override;
     bool WriteProfileString(const QString& strSection, const QString& strEntry,
                             const QString& strValue) override;
+    // Why the last write stored nothing, for whoever reports it; empty after
+    // one that stored its value.
+    const QString& GetWriteFault() const { return m_strWriteFault; }
 
 private:
     // A missing file counts as malformed.
     XmlParse Load(XmlDocumentFile& file) const;
-    bool Save(const XmlDocumentFile& file) const;
+    bool Save(const XmlDocumentFile& file);
     bool FindValue(const QString& strSection, const QString& strEntry, QString& strValue) const;
 
     QString m_strFilePath;
+    QString m_strWriteFault;
 };
 
 // The settings file for a program in strProgramFolder (ending in "/") named

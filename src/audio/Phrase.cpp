@@ -7,7 +7,6 @@
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -131,12 +130,8 @@ int CPhrase::WriteBlockHeader(quint8* pHeader) const
 int CPhrase::LoadWaveFile(const QString& strPath, int bNotify)
 {
     ClosePlayDevice();
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
     QByteArray image;
-    const bool bRead = ReadWholeFile(file, MAX_WAVE_FILE_SIZE, image) == WholeFileRead::Done;
-    file.close();
+    const bool bRead = ReadWholeFile(strPath, MAX_WAVE_FILE_SIZE, image).IsDone();
 
     const int bParsed =
         bRead ? ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size()) : 0;
@@ -162,7 +157,7 @@ int CPhrase::SaveWaveFile(const QString& strPath)
 
     QByteArray image(nImageSize, Qt::Uninitialized);
     WriteWave(reinterpret_cast<quint8*>(image.data()), image.size());
-    if (WriteWholeFile(strPath, {image}) != WholeFileWrite::Done)
+    if (!WriteWholeFile(strPath, {image}).IsDone())
         return 0;
     SetText(strPath);
     return 1;

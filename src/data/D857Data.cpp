@@ -4,9 +4,7 @@
 #include "resources/StringTable.h"
 #include "share/PathHelpers.h"
 #include "share/SafeFile.h"
-#include "share/UserPrompt.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -157,14 +155,14 @@ int CD857Data::WriteDataFile(const QString& strPath)
 {
     // A block the file cannot hold would shift every later text to the wrong
     // slot, so such a set is refused before anything is touched.
+    m_strFailure.clear();
     const QString strTooLong = DescribeTooLongPhrases();
     if (!strTooLong.isEmpty()) {
-        GetUserPrompt().ShowMessage(GetOwner(), strTooLong, PromptStyle::ErrorOk);
+        ReportFailure(strTooLong);
         return 0;
     }
     if (IsReadOnlyFile(strPath)) {
-        GetUserPrompt().ShowMessage(GetOwner(), LoadResourceString(IDS_READ_ONLY) + strPath,
-                                    PromptStyle::ErrorOk);
+        ReportFailure(LoadResourceString(IDS_READ_ONLY) + strPath);
         return 0;
     }
     // The file is written from its parts: each block's header, then the
@@ -182,15 +180,20 @@ int CD857Data::WriteDataFile(const QString& strPath)
         parts.append(pPhrase->GetSound());
     }
     parts.append(names);
-    const WholeFileWrite result = WriteWholeFile(strPath, parts);
-    if (result == WholeFileWrite::CannotCreate)
+    const WholeFileWrite written = WriteWholeFile(strPath, parts);
+    switch (written.outcome) {
+    case WholeFileWrite::Done:
+        return 1;
+    case WholeFileWrite::CannotCreate:
+        // The program says nothing here; its caller may.
+        m_strFailure =
+            QLatin1String("Cannot write ") + strPath + QLatin1String(": ") + written.strError;
         return 0;
-    if (result == WholeFileWrite::Failed) {
-        GetUserPrompt().ShowMessage(GetOwner(), LoadResourceString(IDS_WRITE_PROBLEM) + strPath,
-                                    PromptStyle::ErrorOk);
+    case WholeFileWrite::Failed:
+        ReportFailure(LoadResourceString(IDS_WRITE_PROBLEM) + strPath, written.strError);
         return 0;
     }
-    return 1;
+    return 0;
 }
 
 CD857Data::CReadTarget::CReadTarget(QObject* pOwner)
@@ -221,31 +224,46 @@ void CD857Data::TakeOver(const CReadTarget& target)
 
 int CD857Data::ReadDataFile(const QString& strPath)
 {
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
+    m_strFailure.clear();
     // The 0 byte QByteArray keeps after its data ends a text that runs to the
     // last byte of the file.
     QByteArray bytes;
-    switch (ReadWholeFile(file, MAX_FILE_SIZE, bytes)) {
+    const WholeFileRead read = ReadWholeFile(strPath, MAX_FILE_SIZE, bytes);
+    const QString strNothing = QLatin1String("No phrase could be read from ") + strPath;
+    switch (read.outcome) {
     case WholeFileRead::Done:
         break;
+    case WholeFileRead::CannotOpen:
+        m_strFailure =
+            QLatin1String("Cannot read ") + strPath + QLatin1String(": ") + read.strError;
+        return 0;
     case WholeFileRead::TooLarge:
+        m_strFailure = strNothing + QStringLiteral(": the file has %1 bytes, more than a data "
+                                                   "file can have (%2)")
+                                        .arg(read.nSize)
+                                        .arg(qint64(MAX_FILE_SIZE));
         return 0;
     case WholeFileRead::Failed:
-        GetUserPrompt().ShowMessage(GetOwner(), LoadResourceString(IDS_READ_PROBLEM) + strPath,
-                                    PromptStyle::ErrorOk);
+        ReportFailure(LoadResourceString(IDS_READ_PROBLEM) + strPath, read.strError);
         return 0;
     }
-    file.close();
-    const qint64 nSize = bytes.size();
 
-    const quint8* pBytes = reinterpret_cast<const quint8*>(bytes.constData());
     const QString strExtension = GetLowerExtension(strPath);
-    if (strExtension == QLatin1String("d604"))
-        return ReadD604Image(pBytes, nSize);
-    if (strExtension == QLatin1String("d857"))
-        return ReadD857Image(pBytes, nSize);
+    const bool bD604 = strExtension == QLatin1String("d604");
+    if (!bD604 && strExtension != QLatin1String("d857")) {
+        m_strFailure = QLatin1String("Not a .D857 or .D604 file: ") + strPath;
+        return 0;
+    }
+    const qint64 nSize = bytes.size();
+    const quint8* pBytes = reinterpret_cast<const quint8*>(bytes.constData());
+    if (bD604 ? ReadD604Image(pBytes, nSize) : ReadD857Image(pBytes, nSize))
+        return 1;
+    m_strFailure = strNothing;
+    if (!bD604 && nSize < HEADER_SIZE)
+        m_strFailure += QStringLiteral(": the file has %1 bytes, fewer than the %2 of a data "
+                                       "file's index")
+                            .arg(nSize)
+                            .arg(int(HEADER_SIZE));
     return 0;
 }
 

@@ -97,9 +97,9 @@ int CDData::QuerySaveChanges()
 
 int CDData::SaveToFile(QString& strPath, int bAskName)
 {
+    m_strFailure.clear();
     if (GetDataSize() > m_nMaxDataSize) {
-        GetUserPrompt().ShowMessage(m_pOwner, LoadResourceString(IDS_OVER_MAXIMUM_SIZE),
-                                    PromptStyle::ErrorOk);
+        ReportFailure(LoadResourceString(IDS_OVER_MAXIMUM_SIZE));
         return 0;
     }
     if (strPath.isEmpty()) {
@@ -114,6 +114,14 @@ int CDData::SaveToFile(QString& strPath, int bAskName)
         m_strCurrentDat = strChosen;
     }
     return WriteDataFile(strPath);
+}
+
+void CDData::ReportFailure(const QString& strMessage, const QString& strReason)
+{
+    GetUserPrompt().ShowMessage(m_pOwner, strMessage, PromptStyle::ErrorOk);
+    m_strFailure = strMessage;
+    if (!strReason.isEmpty())
+        m_strFailure += QLatin1String(": ") + strReason;
 }
 
 bool CDData::AskDataFileName(bool bOpen, const QString& strFileName, QString& strChosen)

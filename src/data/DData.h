@@ -76,9 +76,17 @@ public:
     // damaged file could not give back whole; empty when the file was whole.
     QString GetReadWarning() const { return m_strReadWarning; }
     virtual int WriteDataFile(const QString& strPath) = 0;
+    // Why the last ReadDataFile, WriteDataFile or SaveToFile failed, for
+    // whoever reports it: the program's message (or, where the program shows
+    // none, what it would say) followed by the system's reason. Empty after
+    // one that succeeded or was cancelled in its dialog.
+    QString GetFailure() const { return m_strFailure; }
 
 protected:
     QObject* GetOwner() const { return m_pOwner; }
+    // Shows strMessage as an error and keeps it, followed by strReason when
+    // there is one, as the failure.
+    void ReportFailure(const QString& strMessage, const QString& strReason = QString());
 
     // Values of the data-file kind, set by the derived class.
     QString m_strDefaultExt;
@@ -86,6 +94,7 @@ protected:
     QString m_strOpenFilter;
     int m_nMaxDataSize = 0;
     QString m_strReadWarning;
+    QString m_strFailure;
 
 private:
     void PostDataChanged(int nParam);

@@ -338,8 +338,7 @@ void TestCliOptimize::failsUnderFileSizeLimit()
     setup.childSetup = FileSizeLimit(4000);
     const CliResult result = RunCli({"optimize", strIn, strOut}, setup);
     QCOMPARE(result.nExit, 1);
-    QVERIFY2(result.strErr.startsWith("Cannot write " + strOut + ": "), qPrintable(result.strErr));
-    QCOMPARE(result.strErr.count('\n'), 1);
+    QCOMPARE(result.strErr, "Cannot write " + strOut + ": File too large\n");
     QVERIFY(!QFile::exists(strOut));
 }
 

@@ -413,8 +413,9 @@ void TestCliData::failsUnderFileSizeLimit_data()
     QTest::newRow("convert") << QStringList{"convert", "@big.D857", "@out"};
 }
 
-// Past a file-size limit the write fails with the program's message, and
-// the signal that limit raises does not end the program first.
+// Past a file-size limit the write fails with the program's message and the
+// system's reason, and the signal that limit raises does not end the program
+// first.
 void TestCliData::failsUnderFileSizeLimit()
 {
     QFETCH(QStringList, args);
@@ -431,9 +432,7 @@ void TestCliData::failsUnderFileSizeLimit()
     const CliResult result = RunCli(args, setup);
     QCOMPARE(result.nExit, 1);
     const QString strProblem = LoadResourceString(IDS_WRITE_PROBLEM).replace('\n', ' ');
-    QVERIFY2(result.strErr.startsWith(strProblem + Path("limited.D857") + ": "),
-             qPrintable(result.strErr));
-    QCOMPARE(result.strErr.count('\n'), 1);
+    QCOMPARE(result.strErr, strProblem + Path("limited.D857") + ": File too large\n");
     QVERIFY(!QFile::exists(Path("limited.D857")));
 }
 

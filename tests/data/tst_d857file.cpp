@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace DataTest;
 
 namespace {
@@ -163,6 +165,8 @@ private slots:
     void readProblem();
     void writeFailures();
     void diskFullKeepsOldFile();
+    void failureSaysWhy_data();
+    void failureSaysWhy();
     void tooLongSoundIsRefused();
     void legacyFile_data();
     void legacyFile();
@@ -691,6 +695,69 @@ void TestD857File::diskFullKeepsOldFile()
     QCOMPARE(prompt.m_messages.size(), 1);
     QCOMPARE(prompt.m_messages[0].strText,
              QStringLiteral("Problem writing to file.\nFile Name = ") + strPath);
+}
+
+void TestD857File::failureSaysWhy_data()
+{
+    QTest::addColumn<bool>("bWrite");
+    QTest::addColumn<QString>("strPath"); // '@' is the test folder
+    QTest::addColumn<int>("nSizeLimit");  // 0 for none
+    QTest::addColumn<QString>("strFailure");
+
+    QTest::newRow("read") << false << "@set.D857" << 0 << "";
+    QTest::newRow("read, missing")
+        << false << "@none.D857" << 0 << "Cannot read @none.D857: No such file or directory";
+    QTest::newRow("read, folder") << false << "@" << 0 << "Cannot read @: it is a folder";
+    QTest::newRow("read, I/O error")
+        << false << "/proc/self/mem" << 0
+        << "Problem reading to file.\nFile Name = /proc/self/mem: Input/output error";
+    QTest::newRow("read, too short")
+        << false << "@short.D857" << 0
+        << "No phrase could be read from @short.D857: the file has 5 bytes, fewer than the 256 "
+           "of a data file's index";
+    QTest::newRow("read, other kind")
+        << false << "@set.txt" << 0 << "Not a .D857 or .D604 file: @set.txt";
+    QTest::newRow("write") << true << "@new.D857" << 0 << "";
+    QTest::newRow("write, missing folder")
+        << true << "@none/new.D857" << 0
+        << "Cannot write @none/new.D857: No such file or directory";
+    QTest::newRow("write, file-size limit")
+        << true << "@limited.D857" << 1000
+        << "Problem writing to file.\nFile Name = @limited.D857: File too large";
+}
+
+// The failure names the system's reason after the program's message, which
+// stays as it is shown.
+void TestD857File::failureSaysWhy()
+{
+    QFETCH(bool, bWrite);
+    QFETCH(QString, strPath);
+    QFETCH(int, nSizeLimit);
+    QFETCH(QString, strFailure);
+    const QString strFolder = m_dir.path() + QLatin1Char('/');
+    strPath.replace(QLatin1Char('@'), strFolder);
+    strFailure.replace(QLatin1Char('@'), strFolder);
+
+    CScriptedPrompt prompt;
+    CD857Data set;
+    FillExample(set);
+    QVERIFY(set.WriteDataFile(Path("set.D857")));
+    QFile::remove(Path("set.txt"));
+    QVERIFY(QFile::copy(Path("set.D857"), Path("set.txt")));
+    QVERIFY(WriteFile(Path("short.D857"), "short"));
+    // A failure before is not carried over.
+    QCOMPARE(set.ReadDataFile(Path("none.D857")), 0);
+    int nResult = 0;
+    {
+        std::unique_ptr<CFileSizeLimit> pLimit;
+        if (nSizeLimit > 0)
+            pLimit = std::make_unique<CFileSizeLimit>(nSizeLimit);
+        nResult = bWrite ? set.WriteDataFile(strPath) : set.ReadDataFile(strPath);
+    }
+    QCOMPARE(nResult, strFailure.isEmpty() ? 1 : 0);
+    QCOMPARE(set.GetFailure(), strFailure);
+    for (const auto& message : prompt.m_messages)
+        QVERIFY2(strFailure.startsWith(message.strText), qPrintable(message.strText));
 }
 
 void TestD857File::tooLongSoundIsRefused()

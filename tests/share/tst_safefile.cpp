@@ -1,0 +1,138 @@
+#include "support/FileSizeLimit.h"
+
+#include "share/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <utility>
+
+// The whole-file writer and reader say why they failed, in the system's
+// words, and a failed write leaves the old file whole.
+class TestSafeFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString Path(const QString& strName) const { return m_dir.filePath(strName); }
+
+    static QByteArray ReadAll(const QString& strPath)
+    {
+        QFile file(strPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void write_data();
+    void write();
+    void read_data();
+    void read();
+};
+
+void TestSafeFile::write_data()
+{
+    QTest::addColumn<QString>("strName");
+    QTest::addColumn<int>("nSizeLimit"); // 0 for none
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("strError");
+
+    QTest::newRow("done") << "done.bin" << 0 << int(WholeFileWrite::Done) << "";
+    QTest::newRow("missing folder")
+        << "none/x.bin" << 0 << int(WholeFileWrite::CannotCreate) << "No such file or directory";
+    // The limit cuts the first part short: the reason comes from the
+    // attempt at its rest.
+    QTest::newRow("file-size limit in a part")
+        << "limited.bin" << 3000 << int(WholeFileWrite::Failed) << "File too large";
+    QTest::newRow("file-size limit between parts")
+        << "between.bin" << 4096 << int(WholeFileWrite::Failed) << "File too large";
+}
+
+void TestSafeFile::write()
+{
+    QFETCH(QString, strName);
+    QFETCH(int, nSizeLimit);
+    QFETCH(int, outcome);
+    QFETCH(QString, strError);
+
+    const QString strPath = Path(strName);
+    const QByteArray old("the old content");
+    if (QDir(m_dir.path()).exists(QFileInfo(strName).path())) {
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    const QByteArray first(4096, 'a');
+    const QByteArray second(100, 'b');
+    WholeFileWrite written;
+    {
+        std::unique_ptr<CFileSizeLimit> pLimit;
+        if (nSizeLimit > 0)
+            pLimit = std::make_unique<CFileSizeLimit>(nSizeLimit);
+        written = WriteWholeFile(strPath, {first, second});
+    }
+    QCOMPARE(int(written.outcome), outcome);
+    QCOMPARE(written.IsDone(), outcome == WholeFileWrite::Done);
+    QCOMPARE(written.strError, strError);
+    if (written.IsDone())
+        QCOMPARE(ReadAll(strPath), first + second);
+    else if (outcome == WholeFileWrite::Failed)
+        QCOMPARE(ReadAll(strPath), old);
+    // No temporary file is left behind either way.
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter(strName).size(),
+             outcome == WholeFileWrite::CannotCreate ? 0 : 1);
+}
+
+void TestSafeFile::read_data()
+{
+    QTest::addColumn<QString>("strPath"); // '@' is the test folder
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("strError");
+    QTest::addColumn<qint64>("nSize");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("whole") << "@ten.bin" << int(WholeFileRead::Done) << "" << qint64(10)
+                           << QByteArray("0123456789");
+    QTest::newRow("at the most taken") << "@twenty.bin" << int(WholeFileRead::Done) << ""
+                                       << qint64(20) << QByteArray("01234567890123456789");
+    QTest::newRow("too large") << "@twenty-one.bin" << int(WholeFileRead::TooLarge) << ""
+                               << qint64(21) << QByteArray();
+    QTest::newRow("missing") << "@none.bin" << int(WholeFileRead::CannotOpen)
+                             << "No such file or directory" << qint64(0) << QByteArray();
+    QTest::newRow("folder") << "@" << int(WholeFileRead::CannotOpen) << "it is a folder"
+                            << qint64(0) << QByteArray();
+    // Its size says 0, yet it has bytes.
+    QTest::newRow("not what its size says")
+        << "/proc/self/stat" << int(WholeFileRead::Failed)
+        << "the file does not hold the 0 bytes its size says" << qint64(0) << QByteArray();
+}
+
+void TestSafeFile::read()
+{
+    QFETCH(QString, strPath);
+    QFETCH(int, outcome);
+    QFETCH(QString, strError);
+    QFETCH(qint64, nSize);
+    QFETCH(QByteArray, expected);
+
+    for (const auto& [pszName, nBytes] :
+         {std::pair{"ten.bin", 10}, std::pair{"twenty.bin", 20}, std::pair{"twenty-one.bin", 21}}) {
+        QFile file(Path(pszName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < nBytes; ++i)
+            QVERIFY(file.putChar(char('0' + i % 10)));
+    }
+    strPath.replace(QLatin1Char('@'), m_dir.path() + QLatin1Char('/'));
+    QByteArray bytes("left over");
+    const WholeFileRead read = ReadWholeFile(strPath, 20, bytes);
+    QCOMPARE(int(read.outcome), outcome);
+    QCOMPARE(read.IsDone(), outcome == WholeFileRead::Done);
+    QCOMPARE(read.strError, strError);
+    QCOMPARE(read.nSize, nSize);
+    QCOMPARE(bytes, expected);
+}
+
+QTEST_GUILESS_MAIN(TestSafeFile)
+#include "tst_safefile.moc"
