@@ -1,6 +1,8 @@
 #include "RecordingDlg.h"
 
 #include "Phrase.h"
+#include "controls/LevelMeter.h"
+#include "controls/WaveformView.h"
 #include "share/PathHelpers.h"
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"
@@ -104,6 +106,15 @@ void CRecordingDlg::CreateControls()
     m_pTrackBar->setTickPosition(QSlider::NoTicks);
     connect(m_pTrackBar, &QSlider::valueChanged, this, &CRecordingDlg::OnTrackBarMoved);
 
+    // Shown only: they take no focus, so the keyboard order stays as it was.
+    m_pTakeView = new CWaveformView(this);
+    m_pTakeView->setObjectName(QStringLiteral("takeWaveform"));
+    m_pTakeView->setAccessibleName(tr("Waveform of the take"));
+    m_pTakeView->setFocusPolicy(Qt::NoFocus);
+    m_pLevelMeter = new CLevelMeter(this);
+    m_pLevelMeter->setObjectName(QStringLiteral("levelMeter"));
+    m_pLevelMeter->setFocusPolicy(Qt::NoFocus);
+
     const auto makeButton = [this](const QString& strText, const char* pszName) {
         auto* pButton = new QPushButton(strText, this);
         pButton->setObjectName(QString::fromLatin1(pszName));
@@ -141,6 +152,8 @@ void CRecordingDlg::CreateControls()
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pLabels);
     pLayout->addWidget(m_pTrackBar);
+    pLayout->addWidget(m_pTakeView, 1);
+    pLayout->addWidget(m_pLevelMeter);
     pLayout->addLayout(pButtons);
 }
 
@@ -155,6 +168,7 @@ void CRecordingDlg::UpdateDisplay()
         nSize = nPosition + CPhrase::WAVE_HEADER_SIZE;
         strLength = QStringLiteral(" --.-- sec.");
         nMaximum = m_pPhrase->GetMaxRecord() / 8 * 8;
+        m_pLevelMeter->ShowPeak(m_pPhrase->GetInputPeak(), m_pPhrase->IsInputClipped());
     } else {
         nPosition = m_pPhrase->GetPlayPos();
         nSize = m_pPhrase->GetSoundImageSize();
@@ -163,6 +177,8 @@ void CRecordingDlg::UpdateDisplay()
         nMaximum = nLength;
     }
     m_pTrackBar->setEnabled(m_nMode != MODE_RECORDING);
+    m_pTakeView->SetCursor(
+        m_nMode == MODE_RECORDING || m_pTakeView->GetSamples().isEmpty() ? -1 : nPosition);
 
     m_pPositionText->setText(SecondsText(nPosition));
     m_pLengthText->setText(strLength);
@@ -206,6 +222,8 @@ void CRecordingDlg::OnRecordButton()
     if (m_pPhrase->StartRecord()) {
         m_bBusy = 1;
         m_nMode = MODE_RECORDING;
+        m_pTakeView->Clear();
+        m_pLevelMeter->Reset();
     }
     UpdateDisplay();
 }
@@ -275,6 +293,7 @@ bool CRecordingDlg::event(QEvent* pEvent)
         m_nMode = MODE_IDLE;
         m_bBusy = 0;
         m_pPhrase->Reoptimize();
+        m_pTakeView->SetSamples(m_pPhrase->GetSound());
         UpdateDisplay();
         return true;
     default:

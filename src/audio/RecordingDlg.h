@@ -5,7 +5,9 @@
 
 #include <memory>
 
+class CLevelMeter;
 class CPhrase;
+class CWaveformView;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -13,7 +15,9 @@ class QSlider;
 // Records a new sound from the microphone, plays it back and saves it as a
 // .wav file. Works on a private phrase without an optimiser chain, so the
 // file holds the sound exactly as recorded. exec() returns IDOK when the OK
-// button saved the file (GetPath names it), IDCANCEL otherwise.
+// button saved the file (GetPath names it), IDCANCEL otherwise. While
+// recording, a meter shows the peak of each buffer that comes in; once a take
+// is recorded, its waveform under the seek bar marks the seek position.
 class CRecordingDlg : public QDialog
 {
     Q_OBJECT
@@ -58,6 +62,8 @@ private:
     QLabel* m_pLengthText = nullptr;
     QLabel* m_pSizeText = nullptr;
     QSlider* m_pTrackBar = nullptr;
+    CWaveformView* m_pTakeView = nullptr;
+    CLevelMeter* m_pLevelMeter = nullptr;
     QPushButton* m_pPlayButton = nullptr;
     QPushButton* m_pRecordButton = nullptr;
     QPushButton* m_pStopButton = nullptr;

@@ -4,6 +4,8 @@
 #include "support/ScriptedSoundDevice.h"
 
 #include "audio/RecordingDlg.h"
+#include "controls/LevelMeter.h"
+#include "controls/WaveformView.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +46,14 @@ private:
         return m_pDlg->findChild<QPushButton*>(QString::fromLatin1(pszName));
     }
     QSlider* TrackBar() const { return m_pDlg->findChild<QSlider*>(QStringLiteral("trackBar")); }
+    CLevelMeter* Meter() const
+    {
+        return m_pDlg->findChild<CLevelMeter*>(QStringLiteral("levelMeter"));
+    }
+    CWaveformView* TakeView() const
+    {
+        return m_pDlg->findChild<CWaveformView*>(QStringLiteral("takeWaveform"));
+    }
 
     // Which of play, record, stop and OK are enabled, as "PRSO" with "-" for off.
     QString Buttons() const
@@ -133,6 +143,74 @@ private slots:
         QCOMPARE(Text("position"), QStringLiteral("  0.00 sec."));
         QVERIFY(TrackBar()->isEnabled());
         QCOMPARE(TrackBar()->maximum(), 5000);
+    }
+
+    // The meter shows the peak of the latest buffer; the clip mark, once lit
+    // by a buffer reaching 0 or 255, stays until the next recording.
+    void meterFollowsEachBuffer_data()
+    {
+        QTest::addColumn<QList<int>>("swings");
+        QTest::addColumn<QList<int>>("peaks");
+        QTest::addColumn<QList<bool>>("clips");
+
+        QTest::newRow("rising") << QList<int>{10, 60, 126} << QList<int>{10, 60, 126}
+                                << QList<bool>{false, false, false};
+        QTest::newRow("reaches 0 and 255")
+            << QList<int>{128, 30} << QList<int>{128, 30} << QList<bool>{true, true};
+        QTest::newRow("silence") << QList<int>{0} << QList<int>{0} << QList<bool>{false};
+    }
+
+    void meterFollowsEachBuffer()
+    {
+        QFETCH(QList<int>, swings);
+        QFETCH(QList<int>, peaks);
+        QFETCH(QList<bool>, clips);
+        QVERIFY(Meter());
+        Meter()->ShowPeak(100, true);
+        QTest::mouseClick(Button("record"), Qt::LeftButton);
+        QCOMPARE(Meter()->GetPeak(), 0);
+        QVERIFY(!Meter()->IsClipped());
+        for (qsizetype i = 0; i < swings.size(); ++i) {
+            // A buffer swinging nSwing either side of 128 (clamped to 0..255).
+            QByteArray buffer;
+            for (int n = 0; n < 2000; ++n)
+                buffer.append(
+                    static_cast<char>(qBound(0, 128 + (n % 2 ? swings[i] : -swings[i]), 255)));
+            m_pFactory->m_pInput->Feed(buffer);
+            DrainMessages();
+            QCOMPARE(Meter()->GetPeak(), peaks[i]);
+            QCOMPARE(Meter()->IsClipped(), clips[i]);
+        }
+        QTest::mouseClick(Button("stop"), Qt::LeftButton);
+        DrainMessages();
+        QCOMPARE(Meter()->IsClipped(), clips.last());
+    }
+
+    // Once recorded, the take's waveform shows under the seek bar with the
+    // seek position marked; a new recording clears it.
+    void takeWaveformFollowsTheSeekBar()
+    {
+        CWaveformView* pView = TakeView();
+        QVERIFY(pView);
+        QVERIFY(pView->GetSamples().isEmpty());
+        QVERIFY(pView->geometry().top() > TrackBar()->geometry().bottom());
+        QVERIFY(pView->geometry().bottom() < Button("play")->geometry().top());
+
+        Record(6000);
+        QCOMPARE(pView->GetSamples(), MakeTake(6000));
+        QCOMPARE(pView->GetCursor(), qsizetype(0));
+        TrackBar()->setValue(4500);
+        QCOMPARE(pView->GetCursor(), qsizetype(4500));
+
+        QTest::mouseClick(Button("play"), Qt::LeftButton);
+        DrainMessages();
+        QCOMPARE(pView->GetCursor(), qsizetype(TrackBar()->value()));
+
+        QTest::mouseClick(Button("stop"), Qt::LeftButton);
+        DrainMessages();
+        QTest::mouseClick(Button("record"), Qt::LeftButton);
+        QVERIFY(pView->GetSamples().isEmpty());
+        QCOMPARE(pView->GetCursor(), qsizetype(-1));
     }
 
     // The take stops at 79,964 bytes, the longest sound a data file holds.
