@@ -116,5 +116,6 @@ int RunInfo(const CCliArguments& args);
 int RunExtract(const CCliArguments& args);
 int RunBuild(const CCliArguments& args);
 int RunConvert(const CCliArguments& args);
+int RunPrepare(const CCliArguments& args);
 int RunPlay(const CCliArguments& args);
 int RunRecord(const CCliArguments& args);

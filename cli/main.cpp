@@ -58,6 +58,16 @@ const CliVerb g_aVerbs[] = {
      false,
      {{QStringLiteral("--force")}, {}},
      RunConvert},
+    {"prepare",
+     "prepare IN OUT.wav",
+     "convert any sound file libsndfile reads (WAV of any format, FLAC, Ogg...) to a phrase's "
+     ".wav file",
+     "",
+     "The channels are mixed to one, resampled to 8000 Hz and dithered to 8 bits.\n"
+     "IN or OUT.wav may be - for standard input or output.\n",
+     false,
+     {},
+     RunPrepare},
     {"play",
      "play [--level] [--trim-top] [--trim-end] [--top-threshold N] [--top-reduction P] "
      "[--end-threshold N] [--end-reduction P] FILE.wav|FILE.D857:N",

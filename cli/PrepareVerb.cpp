@@ -1,0 +1,106 @@
+// prepare: any recording libsndfile reads, converted to the program's
+// format. It runs in vocata-cli-sound, so libsndfile and libsoxr are loaded
+// only for this verb.
+#include "CliVerbs.h"
+
+#include "audio/Phrase.h"
+#include "convert/SoundConverter.h"
+#include "resources/StringTable.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+int ReadStandardInput(QByteArray& bytes)
+{
+    QFile input;
+    if (input.open(stdin, QIODevice::ReadOnly)) {
+        bytes = input.readAll();
+        if (input.error() == QFileDevice::NoError)
+            return EXIT_DONE;
+    }
+    return CliFail(QLatin1String("Cannot read standard input: ") + input.errorString());
+}
+
+// "\rconverting  42%" on the terminal while the input is read.
+bool ShowProgress(qint64 nDone, qint64 nTotal)
+{
+    if (nTotal > 0) {
+        std::printf("\rconverting %3d%%", int(qMin<qint64>(nDone * 100 / nTotal, 100)));
+        std::fflush(stdout);
+    }
+    return true;
+}
+
+void ClearProgress()
+{
+    std::printf("\r%-20s\r", "");
+    std::fflush(stdout);
+}
+
+void WarnAboutResult(const CSoundConverter& converter, const QString& strOut)
+{
+    if (converter.ClippedSamples() > 0)
+        PrintWarning(QStringLiteral("%1 samples were beyond full scale and were clipped")
+                         .arg(converter.ClippedSamples()));
+    if (converter.ResultSamples() > CPhrase::MAX_SOUND_LENGTH)
+        PrintWarning(LoadResourceString(IDS_SOUND_TOO_LONG) +
+                     QStringLiteral(" %1 lasts %2 sec.; trim it before it is stored")
+                         .arg(strOut, FormatSeconds(converter.ResultSamples())));
+}
+
+} // namespace
+
+int RunPrepare(const CCliArguments& args)
+{
+    const QStringList& files = args.Operands();
+    if (files.size() != 2)
+        throw CliUsageError{QLatin1String("expected IN and OUT.wav")};
+    const QString& strIn = files[0];
+    const QString& strOut = files[1];
+    const bool bFromStandardInput = strIn == QLatin1String("-");
+    const bool bToStandardOutput = strOut == QLatin1String("-");
+    if (!bToStandardOutput) {
+        const QString strTargetFault = CheckOutputTarget(strOut);
+        if (!strTargetFault.isEmpty())
+            return CliFail(strTargetFault);
+    }
+
+    CSoundConverter converter;
+    const bool bProgress = !bToStandardOutput && ShowsProgress();
+    if (bProgress)
+        converter.SetProgress(ShowProgress);
+    QByteArray samples;
+    CSoundConverter::Outcome outcome;
+    if (bFromStandardInput) {
+        QByteArray input;
+        if (const int nExit = ReadStandardInput(input))
+            return nExit;
+        outcome = converter.ConvertBytes(input, QStringLiteral("standard input"), samples);
+    } else {
+        outcome = converter.ConvertFile(strIn, samples);
+    }
+    if (bProgress)
+        ClearProgress();
+    if (outcome != CSoundConverter::Outcome::Done)
+        return CliFail(converter.Fault());
+    WarnAboutResult(converter, bToStandardOutput ? QStringLiteral("the result") : strOut);
+
+    const QByteArray image = MakeWaveImage(samples);
+    QString strFault;
+    if (bToStandardOutput) {
+        if (!WriteStandardOutput(image, strFault))
+            return CliFail(strFault);
+        return EXIT_DONE;
+    }
+    COutputFiles output;
+    if (!output.Add(strOut, image) || !output.Commit())
+        return CliFail(output.Fault());
+    PrintLine(QStringLiteral("%1: %2 sec. from %3 Hz, %4 channel(s)")
+                  .arg(strOut, FormatSeconds(samples.size()))
+                  .arg(converter.SourceRate())
+                  .arg(converter.SourceChannels()));
+    return EXIT_DONE;
+}

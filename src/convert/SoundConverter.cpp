@@ -1,0 +1,172 @@
+#include "SoundConverter.h"
+
+#include "EightBitQuantizer.h"
+#include "Resampler.h"
+#include "SoundFileReader.h"
+
+#include "audio/Phrase.h"
+#include "audio/WaveFormat.h"
+#include "share/SafeFile.h"
+
+#include <QtEndian>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const double kTargetRate = kFixedWaveFormat.nSamplesPerSec;
+// Input frames read at a time: large enough to keep the calls cheap, small
+// enough that progress moves often and the memory stays small.
+const qint64 kBlockFrames = 16384;
+
+// The mean of each frame's channels.
+void MixDown(const std::vector<float>& frames, int nChannels, std::vector<float>& mono)
+{
+    if (nChannels == 1) {
+        mono = frames;
+        return;
+    }
+    const size_t nFrames = frames.size() / size_t(nChannels);
+    mono.resize(nFrames);
+    const float fScale = 1.0f / float(nChannels);
+    const float* pFrame = frames.data();
+    for (size_t i = 0; i < nFrames; ++i) {
+        float fSum = 0;
+        for (int c = 0; c < nChannels; ++c)
+            fSum += pFrame[c];
+        mono[i] = fSum * fScale;
+        pFrame += nChannels;
+    }
+}
+
+QString Seconds(double dSamples, double dRate)
+{
+    return QString::number(dSamples / dRate, 'f', 2);
+}
+
+} // namespace
+
+qint64 CSoundConverter::DefaultMaxSamples()
+{
+    return CPhrase::MAX_WAVE_FILE_SIZE - CPhrase::WAVE_HEADER_SIZE;
+}
+
+CSoundConverter::Outcome CSoundConverter::ConvertFile(const QString& strSource, QByteArray& samples)
+{
+    m_strSourceName = strSource;
+    CSoundFileReader reader;
+    if (!reader.Open(strSource))
+        return Fail(reader.Fault());
+    return Run(reader, samples);
+}
+
+CSoundConverter::Outcome CSoundConverter::ConvertBytes(const QByteArray& bytes,
+                                                       const QString& strName, QByteArray& samples)
+{
+    m_strSourceName = strName;
+    CSoundFileReader reader;
+    if (!reader.Open(bytes, strName))
+        return Fail(reader.Fault());
+    return Run(reader, samples);
+}
+
+CSoundConverter::Outcome CSoundConverter::ConvertToWaveFile(const QString& strSource,
+                                                            const QString& strTarget)
+{
+    QByteArray samples;
+    const Outcome outcome = ConvertFile(strSource, samples);
+    if (outcome != Outcome::Done)
+        return outcome;
+    const WholeFileWrite written = WriteWholeFile(strTarget, {MakeWaveImage(samples)});
+    if (written.IsDone())
+        return Outcome::Done;
+    return Fail(QStringLiteral("Cannot write %1: %2").arg(strTarget, written.strError));
+}
+
+CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArray& samples)
+{
+    m_nSourceRate = reader.SampleRate();
+    m_nSourceChannels = reader.Channels();
+    m_nClipped = 0;
+    m_nResultSamples = 0;
+    samples.clear();
+
+    const double dRatio = kTargetRate / reader.SampleRate();
+    // Files read from a pipe may not know their length; those are checked
+    // as they go.
+    const qint64 nTotal =
+        reader.Frames() > 0 && reader.Frames() < SF_COUNT_MAX ? reader.Frames() : 0;
+    const auto tooLong = [&](double dSamples) {
+        return Fail(QStringLiteral("Cannot convert %1: it lasts %2 seconds or more, and the "
+                                   "longest sound the program loads lasts %3 seconds")
+                        .arg(m_strSourceName)
+                        .arg(Seconds(dSamples, kTargetRate))
+                        .arg(Seconds(double(m_nMaxSamples), kTargetRate)));
+    };
+    if (double(nTotal) * dRatio > double(m_nMaxSamples) + 1)
+        return tooLong(double(nTotal) * dRatio);
+
+    // An input that already has the program's rate needs no filter, and
+    // 8-bit samples no dither: such a file comes out as it went in.
+    const bool bResample = reader.SampleRate() != int(kTargetRate);
+    CResampler resampler;
+    if (bResample && !resampler.Start(reader.SampleRate(), kTargetRate))
+        return Fail(m_strSourceName + QLatin1String(": ") + resampler.Fault());
+    CEightBitQuantizer quantizer(!reader.HasEightBitSamples());
+
+    std::vector<float> frames;
+    std::vector<float> mono;
+    std::vector<float> resampled;
+    qint64 nDone = 0;
+    for (;;) {
+        if (!reader.ReadBlock(kBlockFrames, frames))
+            return Fail(reader.Fault());
+        MixDown(frames, reader.Channels(), mono);
+        nDone += qint64(mono.size());
+        resampled.clear();
+        if (!bResample)
+            resampled.swap(mono);
+        else if (!resampler.Process(mono, resampled))
+            return Fail(m_strSourceName + QLatin1String(": ") + resampler.Fault());
+        if (samples.size() + qint64(resampled.size()) > m_nMaxSamples)
+            return tooLong(double(samples.size() + qint64(resampled.size())));
+        quantizer.Append(resampled, samples);
+        if (frames.empty() && (!bResample || resampled.empty()))
+            break;
+        if (m_progress && !m_progress(nDone, nTotal)) {
+            samples.clear();
+            return Outcome::Cancelled;
+        }
+    }
+    m_nClipped = quantizer.ClippedSamples();
+    m_nResultSamples = samples.size();
+    return Outcome::Done;
+}
+
+CSoundConverter::Outcome CSoundConverter::Fail(const QString& strFault)
+{
+    m_strFault = strFault;
+    return Outcome::Failed;
+}
+
+QByteArray MakeWaveImage(const QByteArray& samples)
+{
+    const CWaveFormat& format = kFixedWaveFormat;
+    QByteArray image(CPhrase::WAVE_HEADER_SIZE, Qt::Uninitialized);
+    auto* p = reinterpret_cast<quint8*>(image.data());
+    const quint32 nLength = quint32(samples.size());
+    std::memcpy(p, "RIFF", 4);
+    qToLittleEndian<quint32>(nLength + 36, p + 4);
+    std::memcpy(p + 8, "WAVEfmt ", 8);
+    qToLittleEndian<quint32>(WAVE_FORMAT_RECORD_SIZE, p + 16);
+    qToLittleEndian<quint16>(format.wFormatTag, p + 20);
+    qToLittleEndian<quint16>(format.nChannels, p + 22);
+    qToLittleEndian<quint32>(format.nSamplesPerSec, p + 24);
+    qToLittleEndian<quint32>(format.nAvgBytesPerSec, p + 28);
+    qToLittleEndian<quint16>(format.nBlockAlign, p + 32);
+    qToLittleEndian<quint16>(format.wBitsPerSample, p + 34);
+    std::memcpy(p + 36, "data", 4);
+    qToLittleEndian<quint32>(nLength, p + 40);
+    return image + samples;
+}

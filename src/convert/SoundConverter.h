@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class CSoundFileReader;
+
+// Converts a sound file of any format libsndfile reads into the program's
+// one sound format (PCM, 8000 samples per second, 8 bits, one channel): the
+// channels are mixed down to their mean, libsoxr resamples at high quality
+// and the result is quantised to 8 bits with dither. The file is read in
+// blocks, so the memory used does not grow with the input beyond the small
+// 8-bit result.
+class CSoundConverter
+{
+public:
+    // Told the input frames read so far and the frames the input holds (0
+    // when it does not say); returning false cancels the conversion.
+    using Progress = std::function<bool(qint64 nDone, qint64 nTotal)>;
+
+    enum class Outcome
+    {
+        Done,
+        Cancelled,
+        Failed, // Fault() says why
+    };
+
+    // The longest result taken by default: the largest .wav file the
+    // program loads.
+    static qint64 DefaultMaxSamples();
+
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
+    // A result longer than nMaxSamples is refused before it is made.
+    void SetMaxSamples(qint64 nMaxSamples) { m_nMaxSamples = nMaxSamples; }
+
+    // Converts the file at strSource; samples holds the 8-bit result.
+    Outcome ConvertFile(const QString& strSource, QByteArray& samples);
+    // The same for a file's bytes already read (standard input), called
+    // strName in messages.
+    Outcome ConvertBytes(const QByteArray& bytes, const QString& strName, QByteArray& samples);
+    // Converts strSource and writes the result as a standard .wav file at
+    // strTarget. The file appears whole or not at all: a failure or a cancel
+    // leaves the target as it was.
+    Outcome ConvertToWaveFile(const QString& strSource, const QString& strTarget);
+
+    const QString& Fault() const { return m_strFault; }
+    // What the input was, for reports: its rate, channels and length.
+    int SourceRate() const { return m_nSourceRate; }
+    int SourceChannels() const { return m_nSourceChannels; }
+    // Samples of the last result.
+    qint64 ResultSamples() const { return m_nResultSamples; }
+    // Result samples that went beyond full scale and were clipped.
+    qint64 ClippedSamples() const { return m_nClipped; }
+
+private:
+    Outcome Run(CSoundFileReader& reader, QByteArray& samples);
+    Outcome Fail(const QString& strFault);
+
+    Progress m_progress;
+    qint64 m_nMaxSamples = DefaultMaxSamples();
+    QString m_strSourceName;
+    QString m_strFault;
+    int m_nSourceRate = 0;
+    int m_nSourceChannels = 0;
+    qint64 m_nResultSamples = 0;
+    qint64 m_nClipped = 0;
+};
+
+// The standard .wav image (44-byte header) of 8-bit 8000 Hz mono samples.
+QByteArray MakeWaveImage(const QByteArray& samples);

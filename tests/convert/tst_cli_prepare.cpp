@@ -1,0 +1,196 @@
+#include "SoxFixtures.h"
+#include "support/CliRunner.h"
+#include "support/TestFiles.h"
+#include "support/WaveBuilder.h"
+
+#include "audio/Phrase.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// vocata-cli prepare: the conversion from the command line, run as users run it.
+class TestCliPrepare : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void converts_data();
+    void converts();
+    void refuses_data();
+    void refuses();
+    void pipesStandardStreams();
+    void warnsAboutLongSound();
+    void listedInHelp();
+
+private:
+    QString Path(const QString& strName) const { return m_dir.filePath(strName); }
+    // Replaces <in>, <out> and <dir> in args by the fixture, target and scratch folder.
+    QStringList Expand(const QStringList& args) const;
+
+    QTemporaryDir m_dir;
+    QString m_strSource; // 1 s of a 440 Hz tone, FLAC, stereo 44.1 kHz
+    QString m_strTarget;
+};
+
+void TestCliPrepare::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_strTarget = Path(QStringLiteral("out.wav"));
+    if (SoxProgram().isEmpty())
+        return;
+    m_strSource = Path(QStringLiteral("take.flac"));
+    const QString strFault = RunSox({"-n", "-r", "44100", "-c", "2", "-b", "16", m_strSource,
+                                     "synth", "1", "sine", "440", "vol", "0.5"});
+    QVERIFY2(strFault.isEmpty(), qPrintable(strFault));
+}
+
+void TestCliPrepare::init()
+{
+    QFile::remove(m_strTarget);
+}
+
+QStringList TestCliPrepare::Expand(const QStringList& args) const
+{
+    QStringList expanded;
+    for (QString strArg : args)
+        expanded << strArg.replace(QLatin1String("<in>"), m_strSource)
+                        .replace(QLatin1String("<out>"), m_strTarget)
+                        .replace(QLatin1String("<dir>"), m_dir.path());
+    return expanded;
+}
+
+void TestCliPrepare::converts_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("existing"); // the target before; empty: none
+    QTest::addColumn<QString>("out");         // standard output
+
+    QTest::newRow("new target") << QStringList{"prepare", "<in>", "<out>"} << QByteArray()
+                                << "<out>: 1.00 sec. from 44100 Hz, 2 channel(s)\n";
+    // As optimize does, an existing target is replaced.
+    QTest::newRow("existing target replaced")
+        << QStringList{"prepare", "<in>", "<out>"} << QByteArray("older")
+        << "<out>: 1.00 sec. from "
+           "44100 Hz, 2 channel(s)\n";
+    QTest::newRow("quiet") << QStringList{"-q", "prepare", "<in>", "<out>"} << QByteArray() << "";
+    QTest::newRow("quiet after the verb")
+        << QStringList{"prepare", "--quiet", "<in>", "<out>"} << QByteArray() << "";
+}
+
+void TestCliPrepare::converts()
+{
+    if (m_strSource.isEmpty())
+        QSKIP("sox is not installed; it makes the fixtures");
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, existing);
+    QFETCH(QString, out);
+    if (!existing.isEmpty())
+        QVERIFY(WriteFile(m_strTarget, existing));
+
+    const CliResult result = RunCli(Expand(args));
+    QCOMPARE(result.nExit, 0);
+    QCOMPARE(result.strErr, QString());
+    QCOMPARE(result.StrOut(), Expand({out}).first());
+    CPhrase phrase;
+    QVERIFY(phrase.LoadWaveFile(m_strTarget, 0));
+    QCOMPARE(phrase.GetRawSound().size(), 8000);
+    const ToneMeasure tone = MeasureTone(phrase.GetRawSound());
+    QVERIFY2(std::abs(tone.dFrequency - 440) < 5, qPrintable(QString::number(tone.dFrequency)));
+}
+
+void TestCliPrepare::refuses_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("err"); // the start of standard error
+
+    const QString strUsage = QStringLiteral("\nUsage: vocata-cli prepare IN OUT.wav\n");
+    QTest::newRow("text file as input")
+        << QStringList{"prepare", "<dir>/notes.wav", "<out>"} << 1
+        << "Cannot read <dir>/notes.wav as a sound file: Format not recognised.\n";
+    QTest::newRow("missing input") << QStringList{"prepare", "<dir>/absent.flac", "<out>"} << 1
+                                   << "Cannot read <dir>/absent.flac as a sound file: System "
+                                      "error : No such file or directory.\n";
+    QTest::newRow("target folder missing")
+        << QStringList{"prepare", "<in>", "<dir>/none/out.wav"} << 1
+        << "Cannot write <dir>/none/out.wav: the folder <dir>/none does not exist\n";
+    QTest::newRow("target is a folder")
+        << QStringList{"prepare", "<in>", "<dir>"} << 1 << "Cannot write <dir>: it is a folder\n";
+    QTest::newRow("no operands") << QStringList{"prepare"} << 2
+                                 << "vocata-cli prepare: expected IN and OUT.wav" + strUsage;
+    QTest::newRow("one operand") << QStringList{"prepare", "<in>"} << 2
+                                 << "vocata-cli prepare: expected IN and OUT.wav" + strUsage;
+    QTest::newRow("three operands") << QStringList{"prepare", "<in>", "<out>", "<out>"} << 2
+                                    << "vocata-cli prepare: expected IN and OUT.wav" + strUsage;
+    QTest::newRow("chain option") << QStringList{"prepare", "--level", "<in>", "<out>"} << 2
+                                  << "vocata-cli prepare: unknown option --level" + strUsage;
+}
+
+void TestCliPrepare::refuses()
+{
+    if (m_strSource.isEmpty())
+        QSKIP("sox is not installed; it makes the fixtures");
+    QFETCH(QStringList, args);
+    QFETCH(int, exit);
+    QFETCH(QString, err);
+    QVERIFY(WriteFile(Path(QStringLiteral("notes.wav")), "Not a sound, only words.\n"));
+
+    const CliResult result = RunCli(Expand(args));
+    QCOMPARE(result.nExit, exit);
+    QCOMPARE(result.strErr, Expand({err}).first());
+    QVERIFY(result.out.isEmpty());
+    QVERIFY(!QFile::exists(m_strTarget));
+}
+
+void TestCliPrepare::pipesStandardStreams()
+{
+    if (m_strSource.isEmpty())
+        QSKIP("sox is not installed; it makes the fixtures");
+    QCOMPARE(RunCli(Expand({"-q", "prepare", "<in>", "<out>"})).nExit, 0);
+    CliRunSetup setup;
+    setup.input = ReadFile(m_strSource);
+    const CliResult piped = RunCli({"prepare", "-", "-"}, setup);
+    QCOMPARE(piped.nExit, 0);
+    QCOMPARE(piped.strErr, QString());
+    QCOMPARE(piped.out, ReadFile(m_strTarget));
+
+    setup.input = "words, not sound";
+    const CliResult refused = RunCli({"prepare", "-", "-"}, setup);
+    QCOMPARE(refused.nExit, 1);
+    QCOMPARE(
+        refused.strErr,
+        QStringLiteral("Cannot read standard input as a sound file: Format not recognised.\n"));
+    QVERIFY(refused.out.isEmpty());
+}
+
+void TestCliPrepare::warnsAboutLongSound()
+{
+    if (m_strSource.isEmpty())
+        QSKIP("sox is not installed; it makes the fixtures");
+    const QString strLong = Path(QStringLiteral("long.wav"));
+    QCOMPARE(RunSox({"-n", "-r", "16000", strLong, "synth", "12", "sine", "300"}), QString());
+
+    // Written all the same: trims may still bring it within a slot.
+    const CliResult result = RunCli({"-q", "prepare", strLong, m_strTarget});
+    QCOMPARE(result.nExit, 0);
+    QCOMPARE(result.strErr, QStringLiteral("warning: Sound too long for the data file (at most "
+                                           "9.99 seconds): %1 lasts 12.00 sec.; trim it before "
+                                           "it is stored\n")
+                                .arg(m_strTarget));
+    QCOMPARE(ReadFile(m_strTarget).size(), 44 + 96000);
+}
+
+void TestCliPrepare::listedInHelp()
+{
+    const CliResult help = RunCli({"help", "prepare"});
+    QCOMPARE(help.nExit, 0);
+    QVERIFY2(help.StrOut().startsWith(QLatin1String("Usage: vocata-cli prepare IN OUT.wav\n")),
+             qPrintable(help.StrOut()));
+    QVERIFY(help.StrOut().contains(QLatin1String("- for standard input or output")));
+    QVERIFY(RunCli({"--help"}).StrOut().contains(QLatin1String("  prepare IN OUT.wav\n")));
+}
+
+QTEST_GUILESS_MAIN(TestCliPrepare)
+#include "tst_cli_prepare.moc"
