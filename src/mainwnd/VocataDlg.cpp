@@ -214,6 +214,7 @@ void CVocataDlg::CreateEditActions()
         {ID_EDIT_PASTE,
          {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}},
         {ID_EDIT_DELETE, {QKeySequence(Qt::Key_Delete)}},
+        {ID_EDIT_APPLY_OPTIMIZE, {QKeySequence(Qt::CTRL | Qt::Key_T)}},
     };
     for (const auto& command : commands) {
         auto* pAction = new QAction(this);
@@ -625,6 +626,9 @@ void CVocataDlg::RunEditCommand(int nCommand)
     case ID_EDIT_DELETE:
         EmptySelectedPhrases();
         break;
+    case ID_EDIT_APPLY_OPTIMIZE:
+        ApplyOptimizeToSelection();
+        break;
     default:
         break;
     }
@@ -632,21 +636,29 @@ void CVocataDlg::RunEditCommand(int nCommand)
 
 void CVocataDlg::CopySelectedRows()
 {
+    const int nHeaderRows = m_pGrid->GetHeaderRowCount();
+    QString strText;
+    for (const int nPhrase : SelectedPhrases()) {
+        strText += m_pGrid->GetCellText(nHeaderRows + nPhrase, COLUMN_NUMBER) + QLatin1Char(',');
+        TakeSpareCopy(nPhrase);
+    }
+    // The set itself is unchanged: a Cut empties its rows only when pasted.
+    PutClipboardText(strText);
+}
+
+QVector<int> CVocataDlg::SelectedPhrases() const
+{
     int nRow1, nColumn1, nRow2, nColumn2;
     m_pGrid->GetSelectionBounds(nRow1, nColumn1, nRow2, nColumn2);
     const int nHeaderRows = m_pGrid->GetHeaderRowCount();
     if (nRow1 == 0 && nRow2 == 0 && nColumn1 <= 1) {
-        // A selection in the title row stands for every data row.
         nRow1 = nHeaderRows;
         nRow2 = m_pGrid->GetRowCount() - nHeaderRows;
     }
-    QString strText;
-    for (int nRow = qMax(nRow1, nHeaderRows); nRow <= nRow2; ++nRow) {
-        strText += m_pGrid->GetCellText(nRow, COLUMN_NUMBER) + QLatin1Char(',');
-        TakeSpareCopy(nRow - nHeaderRows);
-    }
-    // The set itself is unchanged: a Cut empties its rows only when pasted.
-    PutClipboardText(strText);
+    QVector<int> phrases;
+    for (int nRow = qMax(nRow1, nHeaderRows); nRow <= nRow2; ++nRow)
+        phrases.append(nRow - nHeaderRows);
+    return phrases;
 }
 
 void CVocataDlg::PasteFromClipboard()
@@ -730,6 +742,26 @@ void CVocataDlg::EmptySelectedPhrases()
     RefreshGrid();
 }
 
+void CVocataDlg::ApplyOptimizeToSelection()
+{
+    int nDone = 0;
+    for (const int nPhrase : SelectedPhrases()) {
+        CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+        if (!pPhrase || pPhrase->HasNoSound())
+            continue;
+        // A sound read from a data file is already processed: without its
+        // .wav file there is nothing to run the chain on.
+        if (!pPhrase->EnsureLoaded() && pPhrase->GetRawSound().isEmpty())
+            continue;
+        m_pOptions->ApplyToPhrase(nPhrase);
+        pPhrase->Reoptimize();
+        ++nDone;
+    }
+    if (nDone > 0)
+        m_pData->SetModified(1);
+    RefreshGrid();
+}
+
 void CVocataDlg::OnGridDragStart()
 {
     m_SourceRows.clear();
@@ -787,6 +819,7 @@ void CVocataDlg::OnContextMenu(QWidget* pWindow, const QPoint& point)
         {"&Copy\tCtrl+C", ID_EDIT_COPY},
         {"&Paste\tCtrl+V", ID_EDIT_PASTE},
         {"&Delete\tDel", ID_EDIT_DELETE},
+        {"&Apply Optimize Option\tCtrl+T", ID_EDIT_APPLY_OPTIMIZE},
     };
     for (const auto& item : items)
         menu.addAction(QString::fromLatin1(item.pszText))->setData(item.nCommand);

@@ -69,6 +69,7 @@ public:
         ID_EDIT_CUT = 57635,
         ID_EDIT_PASTE = 57637,
         ID_EDIT_DELETE = 32935,
+        ID_EDIT_APPLY_OPTIMIZE = 32936,
     };
     static const QColor kNormalTextColor;
     static const QColor kOverCapacityColor;
@@ -104,8 +105,8 @@ public:
     void OnGridCellChanged();
     void OnHelp();
 
-    // Row editing: Copy, Cut, Paste or Delete on the grid's selection; does
-    // nothing unless the grid has the keyboard focus.
+    // Row editing: Copy, Cut, Paste, Delete or Apply Optimize Option on the
+    // grid's selection; does nothing unless the grid has the keyboard focus.
     void OnEditCommand(int nCommand);
     // The Edit menu for a right-click in the grid at a screen point, or for
     // the current cell when the point is (-1, -1) (asked from the keyboard).
@@ -122,6 +123,10 @@ public:
     // onward; bMove empties the sources as well.
     void PasteRows(int nTarget, int bMove);
     void EmptySelectedPhrases();
+    // Gives every selected phrase with sound the panel's chain and runs it,
+    // on the phrase's .wav file when it can still be read, else on the raw
+    // sound the phrase holds. A phrase with neither keeps what it has.
+    void ApplyOptimizeToSelection();
     int PutClipboardText(const QString& strText);
     QString GetClipboardText() const;
 
@@ -175,6 +180,9 @@ private:
     void CreateEditActions();
     void RunEditCommand(int nCommand);
     void CopySelectedRows();
+    // The phrase numbers of the selected rows, first to last; a selection in
+    // the title row stands for every row.
+    QVector<int> SelectedPhrases() const;
     void PasteFromClipboard();
     void CopySourceRows(int nFirstTarget, int bMove);
     CPhrase* ClipPhrase(int nPhrase) const;

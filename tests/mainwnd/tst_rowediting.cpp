@@ -427,8 +427,8 @@ void TestRowEditing::contextMenuFromTheMouse()
     QApplication::sendEvent(pGrid->viewport(), &request);
     ReactivateAfterMenu();
 
-    QCOMPARE(texts,
-             QStringList({"Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "&Delete\tDel"}));
+    QCOMPARE(texts, QStringList({"Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "&Delete\tDel",
+                                 "&Apply Optimize Option\tCtrl+T"}));
     QVERIFY(!bPasteEnabled);
     QCOMPARE(menuAt, QCursor::pos());
     // Delete, chosen in the menu, empties the selected rows.
