@@ -169,6 +169,23 @@ void CWaveformView::DrawEnvelope(QPainter& painter, const QRect& rect, const Env
     painter.drawLines(lines);
 }
 
+void CWaveformView::DrawOutline(QPainter& painter, const QRect& rect, const Envelope& envelope,
+                                const QColor& color) const
+{
+    QList<QPoint> points;
+    points.reserve(2 * static_cast<qsizetype>(envelope.size()));
+    for (size_t nColumn = 0; nColumn < envelope.size(); ++nColumn) {
+        const auto [nLowest, nHighest] = envelope[nColumn];
+        if (nLowest > nHighest)
+            continue;
+        const int x = rect.left() + static_cast<int>(nColumn);
+        points.append(QPoint(x, RowOf(nHighest, rect)));
+        points.append(QPoint(x, RowOf(nLowest, rect)));
+    }
+    painter.setPen(color);
+    painter.drawPoints(points.constData(), static_cast<int>(points.size()));
+}
+
 void CWaveformView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -199,8 +216,12 @@ void CWaveformView::paintEvent(QPaintEvent*)
     painter.drawLine(area.left(), RowOf(128, area), area.right(), RowOf(128, area));
 
     DrawEnvelope(painter, area, m_Trace, TraceColor());
-    if (!m_Overlay.isEmpty())
+    if (!m_Overlay.isEmpty()) {
         DrawEnvelope(painter, area, m_OverlayTrace, OverlayColor());
+        // The first trace's extremes stay visible over the second, so that a
+        // change of level shows as the distance between the two.
+        DrawOutline(painter, area, m_Trace, TraceColor());
+    }
 
     if (m_nCursor >= 0) {
         const int x = area.left() + std::min(ColumnOf(m_nCursor, nSpan, nWidth), nWidth - 1);

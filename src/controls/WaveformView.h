@@ -76,6 +76,9 @@ private:
                               int nWidth, Envelope& envelope);
     void DrawEnvelope(QPainter& painter, const QRect& rect, const Envelope& envelope,
                       const QColor& color) const;
+    // Only the lowest and highest pixel of each column.
+    void DrawOutline(QPainter& painter, const QRect& rect, const Envelope& envelope,
+                     const QColor& color) const;
     void Invalidate();
     void UpdateDescription();
 

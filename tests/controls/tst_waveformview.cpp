@@ -50,6 +50,7 @@ private slots:
     void columnsShowTheirExtremes();
     void marksAreDrawnWhereTheyBelong_data();
     void marksAreDrawnWhereTheyBelong();
+    void levelChangeShowsBetweenTheTraces();
     void columnOfASample_data();
     void columnOfASample();
     void descriptionGivesTheNumbers();
@@ -115,6 +116,26 @@ void TestWaveformView::marksAreDrawnWhereTheyBelong()
     const QImage image = Paint(view);
     const QColor background = view.palette().color(QPalette::Base);
     QCOMPARE(TopOf(image, nColumn), expected.isValid() ? expected : background);
+}
+
+// A second trace twice as loud as the first: the first one's extremes show
+// inside it.
+void TestWaveformView::levelChangeShowsBetweenTheTraces()
+{
+    QByteArray quiet;
+    QByteArray loud;
+    for (int i = 0; i < 1000; ++i) {
+        quiet.append(static_cast<char>(i % 2 ? 192 : 64));
+        loud.append(static_cast<char>(i % 2 ? 255 : 0));
+    }
+    CWaveformView view;
+    view.SetSamples(quiet);
+    view.SetOverlay(loud, 0);
+    const QImage image = Paint(view);
+    const int nQuietTop = 1 + (255 - 192) * 59 / 255;
+    QCOMPARE(image.pixelColor(50, 3), CWaveformView::OverlayColor());
+    QCOMPARE(image.pixelColor(50, nQuietTop), CWaveformView::TraceColor());
+    QCOMPARE(image.pixelColor(50, nQuietTop + 3), CWaveformView::OverlayColor());
 }
 
 void TestWaveformView::columnOfASample_data()
