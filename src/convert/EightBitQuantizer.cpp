@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+namespace {
+
+const float kSilence = 1.0e-6f;
+
+} // namespace
+
 void CEightBitQuantizer::Append(const std::vector<float>& samples, QByteArray& bytes)
 {
     const qsizetype nStart = bytes.size();
@@ -9,7 +15,10 @@ void CEightBitQuantizer::Append(const std::vector<float>& samples, QByteArray& b
     char* pOut = bytes.data() + nStart;
     for (const float fSample : samples) {
         float fValue = fSample * 128.0f + 128.0f;
-        if (m_bDither)
+        // Digital silence stays silent: it has nothing to decorrelate, and
+        // the trims of the optimiser look for it. The resampler's arithmetic
+        // leaves crumbs far below one step of 8 bits in it.
+        if (m_bDither && std::abs(fSample) > kSilence)
             fValue += NextUniform() - NextUniform();
         long nValue = std::lround(fValue);
         if (nValue < 0 || nValue > 255) {

@@ -9,7 +9,7 @@
 // samples of a phrase, 128 being silence. Triangular (TPDF) dither of one
 // step either way keeps quiet passages from turning into distortion; its
 // noise comes from a fixed seed, so the same input always gives the same
-// bytes.
+// bytes. Samples of exact silence are left without it.
 class CEightBitQuantizer
 {
 public:

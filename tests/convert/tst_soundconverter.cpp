@@ -21,6 +21,7 @@ private slots:
     void writesWaveTheLoaderTakes();
     void keepsFixedFormatSamples();
     void isReproducible();
+    void keepsSilenceSilent();
     void readsFromMemory();
     void refusesNonSound_data();
     void refusesNonSound();
@@ -186,6 +187,24 @@ void TestSoundConverter::isReproducible()
     QCOMPARE(CSoundConverter().ConvertFile(strSource, first), CSoundConverter::Outcome::Done);
     QCOMPARE(CSoundConverter().ConvertFile(strSource, second), CSoundConverter::Outcome::Done);
     QCOMPARE(first, second);
+}
+
+void TestSoundConverter::keepsSilenceSilent()
+{
+    if (SoxProgram().isEmpty())
+        QSKIP("sox is not installed; it makes the fixtures");
+    // A second of silence between two tones (sox -D: its own dither would fill it).
+    const QString strSource = Path(QStringLiteral("pause.wav"));
+    QCOMPARE(RunSox({"-n", "-r", "44100", "-b", "16", "-D", strSource, "synth", "0.5", "sine",
+                     "440", "pad", "0", "1", "repeat", "1"}),
+             QString());
+    QByteArray samples;
+    QCOMPARE(CSoundConverter().ConvertFile(strSource, samples), CSoundConverter::Outcome::Done);
+    QCOMPARE(samples.size(), 24000);
+    // Away from the tones' edges, where the filter rings.
+    const QByteArray pause = samples.mid(4000 + 400, 8000 - 800);
+    QCOMPARE(pause, QByteArray(pause.size(), char(128)));
+    QVERIFY(MeasureTone(samples.mid(0, 4000)).dRms > 0.3);
 }
 
 void TestSoundConverter::readsFromMemory()
