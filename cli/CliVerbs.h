@@ -45,6 +45,12 @@ QString FormatSeconds(qsizetype nSamples);
 // Samples per second of every phrase sound.
 inline constexpr double kSamplesPerSecond = kFixedWaveFormat.nSamplesPerSec;
 
+// The command line as main was given it, for handing on to another program.
+char** GetCommandLine();
+// Makes the application object unless there is one. Only the verbs that run
+// Qt's event loop (sound devices) need it; the others start faster without.
+void EnsureApplication();
+
 // Output. -q leaves only errors and warnings.
 void SetQuiet(bool bQuiet);
 bool IsQuiet();

@@ -87,6 +87,7 @@ int LoadPlayTarget(CPhrase& phrase, const CCliArguments& args)
 
 int RunPlay(const CCliArguments& args)
 {
+    EnsureApplication();
     if (args.Operands().size() != 1)
         throw CliUsageError{QLatin1String("expected one FILE.wav or FILE.D857:N")};
 

@@ -74,6 +74,7 @@ private:
 
 int RunRecord(const CCliArguments& args)
 {
+    EnsureApplication();
     const QStringList& operands = args.Operands();
     if (operands.size() != 2)
         throw CliUsageError{QLatin1String("expected SECONDS and OUT.wav")};

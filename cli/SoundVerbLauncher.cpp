@@ -4,8 +4,8 @@
 // program, which takes over the process.
 #include "CliVerbs.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,17 +17,17 @@ namespace {
 
 int RunSoundProgram()
 {
+    // The folder of this program as the kernel knows it, whatever the path
+    // it was started by.
     const QString strProgram =
-        QCoreApplication::applicationDirPath() + QLatin1String("/vocata-cli-sound");
+        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() +
+        QLatin1String("/vocata-cli-sound");
     const QByteArray program = QFile::encodeName(strProgram);
     // The same command line, so the sound program parses exactly what was typed.
-    QList<QByteArray> args;
-    args.append(program);
-    for (const QString& strArg : QCoreApplication::arguments().mid(1))
-        args.append(strArg.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& arg : args)
-        argv.push_back(arg.data());
+    char** ppArgv = GetCommandLine();
+    std::vector<char*> argv{const_cast<char*>(program.constData())};
+    for (int i = 1; ppArgv[i]; ++i)
+        argv.push_back(ppArgv[i]);
     argv.push_back(nullptr);
 
     std::fflush(stdout);

@@ -5,8 +5,10 @@
 
 #include <QCoreApplication>
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -112,6 +114,10 @@ public:
 
 CCliPrompt g_prompt;
 bool g_bQuiet = false;
+// The command line, kept for the application object and for handing on.
+int g_nArgc = 0;
+char** g_ppArgv = nullptr;
+std::unique_ptr<QCoreApplication> g_pApplication;
 QtMessageHandler g_pQtMessageHandler = nullptr;
 
 // Qt Multimedia reports an unreachable sound server itself (on Qt 6.4 without
@@ -196,7 +202,49 @@ bool IsQuietOption(const QString& strArg)
     return strArg == QLatin1String("-q") || strArg == QLatin1String("--quiet");
 }
 
+int RunCommandLine(QStringList args)
+{
+    // -q also works before the verb, where it is easily typed.
+    QStringList leading;
+    while (!args.isEmpty() && IsQuietOption(args.first()))
+        leading.append(args.takeFirst());
+    if (args.isEmpty()) {
+        PrintHelp(stderr);
+        return EXIT_BAD_USAGE;
+    }
+    const QString strFirst = args.takeFirst();
+    if (strFirst == QLatin1String("--version")) {
+        std::printf("vocata-cli %s\n", VOCATA_VERSION);
+        return EXIT_DONE;
+    }
+    if (strFirst == QLatin1String("--help") || strFirst == QLatin1String("-h") ||
+        strFirst == QLatin1String("help")) {
+        if (args.isEmpty()) {
+            PrintHelp(stdout);
+            return EXIT_DONE;
+        }
+        const CliVerb* pVerb = FindVerb(args.first());
+        if (!pVerb || args.size() > 1)
+            return UnknownVerb(args.join(QLatin1Char(' ')));
+        PrintVerbHelp(*pVerb);
+        return EXIT_DONE;
+    }
+    const CliVerb* pVerb = FindVerb(strFirst);
+    return pVerb ? RunVerb(*pVerb, leading + args) : UnknownVerb(strFirst);
+}
+
 } // namespace
+
+char** GetCommandLine()
+{
+    return g_ppArgv;
+}
+
+void EnsureApplication()
+{
+    if (!g_pApplication)
+        g_pApplication = std::make_unique<QCoreApplication>(g_nArgc, g_ppArgv);
+}
 
 QString FormatSeconds(qsizetype nSamples)
 {
@@ -254,36 +302,21 @@ int main(int argc, char* argv[])
     // Past a file-size limit a write fails and is reported like any other,
     // instead of the signal ending the program without a word.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The user's locale, as an application object would set it, for the
+    // system's error texts.
+    std::setlocale(LC_ALL, "");
     g_pQtMessageHandler = qInstallMessageHandler(FilterQtMessage);
-    QCoreApplication app(argc, argv);
     SetUserPrompt(&g_prompt);
+    g_nArgc = argc;
+    g_ppArgv = argv;
 
-    QStringList args = QCoreApplication::arguments().mid(1);
-    // -q also works before the verb, where it is easily typed.
-    QStringList leading;
-    while (!args.isEmpty() && IsQuietOption(args.first()))
-        leading.append(args.takeFirst());
-    if (args.isEmpty()) {
-        PrintHelp(stderr);
-        return EXIT_BAD_USAGE;
-    }
-    const QString strFirst = args.takeFirst();
-    if (strFirst == QLatin1String("--version")) {
-        std::printf("vocata-cli %s\n", VOCATA_VERSION);
-        return EXIT_DONE;
-    }
-    if (strFirst == QLatin1String("--help") || strFirst == QLatin1String("-h") ||
-        strFirst == QLatin1String("help")) {
-        if (args.isEmpty()) {
-            PrintHelp(stdout);
-            return EXIT_DONE;
-        }
-        const CliVerb* pVerb = FindVerb(args.first());
-        if (!pVerb || args.size() > 1)
-            return UnknownVerb(args.join(QLatin1Char(' ')));
-        PrintVerbHelp(*pVerb);
-        return EXIT_DONE;
-    }
-    const CliVerb* pVerb = FindVerb(strFirst);
-    return pVerb ? RunVerb(*pVerb, leading + args) : UnknownVerb(strFirst);
+    // No application object unless a verb asks for one: its start-up
+    // (event dispatcher, locale and environment set-up) would be most of a
+    // file verb's time. Arguments are decoded as it would decode them.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    const int nExit = RunCommandLine(args);
+    g_pApplication.reset();
+    return nExit;
 }
