@@ -62,8 +62,7 @@ const CliVerb g_aVerbs[] = {
      RunConvert},
     {"prepare",
      "prepare IN OUT.wav",
-     "convert any sound file libsndfile reads (WAV of any format, FLAC, Ogg...) to a phrase's "
-     ".wav file",
+     "convert any sound file (WAV of any kind, FLAC, Ogg...) to a phrase's .wav file",
      "",
      "The channels are mixed to one, resampled to 8000 Hz and dithered to 8 bits.\n"
      "IN or OUT.wav may be - for standard input or output.\n",
