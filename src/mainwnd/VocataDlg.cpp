@@ -9,6 +9,8 @@
 #include "mainwnd/FileDrop.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/HelpFile.h"
+#include "mainwnd/OpenChoiceWatch.h"
+#include "mainwnd/PhraseHistory.h"
 #include "mainwnd/RowClipboard.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
@@ -34,6 +36,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -86,12 +89,51 @@ private:
     int m_nBaseY;
 };
 
+const QKeySequence kUndoKey(Qt::CTRL | Qt::Key_Z);
+const QList<QKeySequence> kRedoKeys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                       QKeySequence(Qt::CTRL | Qt::Key_Y)};
+
+// The panel's edit fields would take the undo and redo keys for their own
+// text; in this window they take back changes to the phrases.
+class CHistoryKeyClaim : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::ShortcutOverride) {
+            const QKeySequence pressed(static_cast<QKeyEvent*>(pEvent)->keyCombination());
+            // Left unaccepted, the key goes on to the window's shortcuts.
+            if (pressed == kUndoKey || kRedoKeys.contains(pressed))
+                return true;
+        }
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+};
+
+// Names of the steps of the Open, Play and Rec cells.
+QString CellStepName(int nColumn)
+{
+    switch (nColumn) {
+    case CVocataDlg::COLUMN_OPEN:
+        return QStringLiteral("Import");
+    case CVocataDlg::COLUMN_PLAY:
+        return QStringLiteral("Optimize on Play");
+    default:
+        return QStringLiteral("Recording");
+    }
+}
+
 } // namespace
 
 CVocataDlg::CVocataDlg(IProfile* pProfile, QWidget* pParent)
     : QDialog(pParent), m_pProfile(pProfile), m_crSizeText(kNormalTextColor)
 {
     m_pData = std::make_unique<CD857Data>(this, pProfile);
+    m_pHistory = std::make_unique<CPhraseHistory>(m_pData.get());
+    connect(m_pHistory.get(), &CPhraseHistory::phrasesRestored, this,
+            &CVocataDlg::OnPhrasesRestored);
     for (int i = 0; i < m_pData->GetCount(); ++i)
         m_ClipPhrases.push_back(std::make_unique<CPhrase>());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -113,6 +155,7 @@ CVocataDlg::~CVocataDlg()
     // The panel holds a pointer to the data set: it goes first.
     delete m_pOptions;
     m_pOptions = nullptr;
+    m_pHistory.reset();
     m_pData.reset();
 }
 
@@ -132,9 +175,9 @@ void CVocataDlg::CreateControls()
     m_pOpenButton = makeButton(QStringLiteral("Open"), 57, 49);
     m_pSaveButton = makeButton(QStringLiteral("Save"), 106, 49);
     m_pHelpButton = makeButton(QStringLiteral("Help"), 156, 49);
-    connect(m_pNewButton, &QPushButton::clicked, this, [this] { m_pData->OnFileNew(); });
-    connect(m_pOpenButton, &QPushButton::clicked, this, [this] { m_pData->OnFileOpen(); });
-    connect(m_pSaveButton, &QPushButton::clicked, this, [this] { m_pData->OnFileSave(); });
+    connect(m_pNewButton, &QPushButton::clicked, this, &CVocataDlg::OnFileNew);
+    connect(m_pOpenButton, &QPushButton::clicked, this, &CVocataDlg::OnFileOpen);
+    connect(m_pSaveButton, &QPushButton::clicked, this, &CVocataDlg::OnFileSave);
     connect(m_pHelpButton, &QPushButton::clicked, this, &CVocataDlg::OnHelp);
 
     m_pOptionGroup = new QGroupBox(QStringLiteral(" Optimize Option "), m_pClient);
@@ -146,6 +189,9 @@ void CVocataDlg::CreateControls()
     // Created before the grid, so that Tab reaches the buttons, then the
     // panel's controls, then the grid.
     m_pOptions = new COptimizeRulesDlg(m_pClient, m_pData.get(), m_pProfile);
+    auto* pKeyClaim = new CHistoryKeyClaim(this);
+    for (QWidget* pControl : m_pOptions->findChildren<QWidget*>())
+        pControl->installEventFilter(pKeyClaim);
 
     m_pGrid = new CGridCtrl(m_pClient);
     m_pGrid->setGeometry(units.Rect(8, 103, 341, 167));
@@ -175,27 +221,82 @@ void CVocataDlg::CreateMenus()
 {
     auto* pMenuBar = new QMenuBar(this);
     QMenu* pFile = pMenuBar->addMenu(QStringLiteral("&File"));
-    QAction* pNew =
-        pFile->addAction(QStringLiteral("&New"), this, [this] { m_pData->OnFileNew(); });
+    QAction* pNew = pFile->addAction(QStringLiteral("&New"), this, &CVocataDlg::OnFileNew);
     pNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    QAction* pOpen =
-        pFile->addAction(QStringLiteral("&Open..."), this, [this] { m_pData->OnFileOpen(); });
+    QAction* pOpen = pFile->addAction(QStringLiteral("&Open..."), this, &CVocataDlg::OnFileOpen);
     pOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction* pSave =
-        pFile->addAction(QStringLiteral("&Save"), this, [this] { m_pData->OnFileSave(); });
+    QAction* pSave = pFile->addAction(QStringLiteral("&Save"), this, &CVocataDlg::OnFileSave);
     pSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    pFile->addAction(QStringLiteral("Save &As..."), this, [this] { m_pData->OnFileSaveAs(); });
+    pFile->addAction(QStringLiteral("Save &As..."), this, &CVocataDlg::OnFileSaveAs);
     pFile->addSeparator();
     pFile->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    CreateHistoryActions(pMenuBar->addMenu(QStringLiteral("&Edit")));
     QMenu* pHelp = pMenuBar->addMenu(QStringLiteral("&Help"));
     pHelp->addAction(QStringLiteral("&Help"), this, &CVocataDlg::OnHelp);
     // The menu actions are the window's accelerators: they live on the
     // window, so they fire before the focused control sees the key.
     addActions(pFile->actions());
+    addActions({m_pUndoAction, m_pRedoAction});
     layout()->setMenuBar(pMenuBar);
 
     auto* pHelpKey = new QShortcut(QKeySequence::HelpContents, this);
     connect(pHelpKey, &QShortcut::activated, this, &CVocataDlg::OnHelp);
+}
+
+void CVocataDlg::CreateHistoryActions(QMenu* pEdit)
+{
+    // Their texts name the step ("&Undo Paste of 3 rows"); they are greyed
+    // while there is nothing to take back or do again.
+    QUndoStack* pStack = m_pHistory->GetStack();
+    m_pUndoAction = pStack->createUndoAction(this, QStringLiteral("&Undo"));
+    m_pUndoAction->setShortcut(kUndoKey);
+    m_pRedoAction = pStack->createRedoAction(this, QStringLiteral("&Redo"));
+    m_pRedoAction->setShortcuts(kRedoKeys);
+    pEdit->addAction(m_pUndoAction);
+    pEdit->addAction(m_pRedoAction);
+}
+
+void CVocataDlg::OnFileNew()
+{
+    m_pData->OnFileNew();
+    // The set stays modified only when the save question was cancelled.
+    AfterFileCommand(!m_pData->IsModified());
+}
+
+void CVocataDlg::OnFileOpen()
+{
+    COpenChoiceWatch watch;
+    m_pData->OnFileOpen();
+    const QString strChosen = watch.GetChosenFile();
+    AfterFileCommand(!strChosen.isEmpty() && m_pData->GetFilePath() == strChosen &&
+                     !m_pData->IsModified());
+}
+
+void CVocataDlg::OnFileSave()
+{
+    m_pData->OnFileSave();
+    AfterFileCommand(false);
+}
+
+void CVocataDlg::OnFileSaveAs()
+{
+    m_pData->OnFileSaveAs();
+    AfterFileCommand(false);
+}
+
+void CVocataDlg::AfterFileCommand(bool bNewSet)
+{
+    if (bNewSet)
+        m_pHistory->Clear();
+    else if (!m_pData->IsModified())
+        m_pHistory->MarkSaved();
+}
+
+void CVocataDlg::OnPhrasesRestored(int nFirstPhrase)
+{
+    m_pData->SetCurrent(nFirstPhrase);
+    m_pGrid->SetCurrentRow(m_pGrid->GetHeaderRowCount() + nFirstPhrase);
+    RefreshGrid();
 }
 
 void CVocataDlg::CreateEditActions()
@@ -420,6 +521,7 @@ int CVocataDlg::RunCellCommand(int nPhrase, int nColumn)
     int nResult = 0;
     CPhrase* pPhrase = nPhrase >= 0 ? m_pData->GetPhrase(nPhrase) : nullptr;
     if (pPhrase && nColumn >= COLUMN_OPEN && nColumn <= COLUMN_REC) {
+        const CPhraseSnapshot before(*m_pData);
         backup.CopyFrom(*pPhrase);
         if (pPhrase->HasNoSound())
             m_pOptions->ApplyToPhrase(nPhrase);
@@ -437,6 +539,9 @@ int CVocataDlg::RunCellCommand(int nPhrase, int nColumn)
             // played is not kept.
             pPhrase->CopyFrom(backup);
             RefreshGrid();
+        } else {
+            // Play makes a step only when it processed the sound anew.
+            m_pHistory->Record(CellStepName(nColumn), before);
         }
         nResult = 1;
     }
@@ -498,7 +603,7 @@ void CVocataDlg::OpenDataFile(const QString& strPath)
     HLOG_PRINT(0, HLOG_DEBUG1, "Opening %s from outside", qPrintable(strPath));
     {
         CChosenFilePrompt chosen(strPath);
-        m_pData->OnFileOpen();
+        OnFileOpen();
     }
     HLOG_PRINT(0, HLOG_DEBUG1, "Data set: %s",
                qPrintable(m_pData->GetFilePath().isEmpty() ? QStringLiteral("Untitled")
@@ -515,6 +620,7 @@ void CVocataDlg::ImportSoundFiles(int nPhrase, const QStringList& paths)
         DispatchCellAction(nHeaderRows + nPhrase, nPhrase, COLUMN_OPEN, CellActionCommand);
         return;
     }
+    const CPhraseSnapshot before(*m_pData);
     QStringList refused;
     int nTarget = nPhrase;
     for (const QString& strPath : paths) {
@@ -525,6 +631,8 @@ void CVocataDlg::ImportSoundFiles(int nPhrase, const QStringList& paths)
         else
             refused.append(QFileInfo(strPath).fileName());
     }
+    m_pHistory->Record(
+        QStringLiteral("Import of ") + CPhraseHistory::CountOf(nTarget - nPhrase, "file"), before);
     m_pGrid->SelectCells(nHeaderRows + nPhrase, COLUMN_PATH, nHeaderRows + nPhrase, COLUMN_PATH);
     m_pData->SetCurrent(nPhrase);
     m_pData->NotifyChanged();
@@ -670,7 +778,10 @@ void CVocataDlg::PasteFromClipboard()
     if (nSkipped > 0)
         HLOG_PRINT(0, HLOG_WARNING, "Paste: %d number(s) naming no phrase slot left out of \"%s\"",
                    nSkipped, qPrintable(strText.left(80)));
+    const CPhraseSnapshot before(*m_pData);
+    const int nRows = m_SourceRows.size();
     PasteRows(m_pGrid->GetCurrentRow(), m_bCut);
+    m_pHistory->Record(QStringLiteral("Paste of ") + CPhraseHistory::CountOf(nRows, "row"), before);
     m_bCut = 0;
     PostWindowMessage(this, WM_DATA_CHANGED, 2);
 }
@@ -727,6 +838,7 @@ CPhrase* CVocataDlg::ClipPhrase(int nPhrase) const
 
 void CVocataDlg::EmptySelectedPhrases()
 {
+    const CPhraseSnapshot before(*m_pData);
     int nRow1, nColumn1, nRow2, nColumn2;
     m_pGrid->GetSelectionBounds(nRow1, nColumn1, nRow2, nColumn2);
     // A selection from the number column across the cells empties nothing.
@@ -739,11 +851,15 @@ void CVocataDlg::EmptySelectedPhrases()
             }
         }
     }
+    m_pHistory->Record(QStringLiteral("Delete of ") +
+                           CPhraseHistory::CountOf(m_pGrid->GetSelectedRowCount(), "row"),
+                       before);
     RefreshGrid();
 }
 
 void CVocataDlg::ApplyOptimizeToSelection()
 {
+    const CPhraseSnapshot before(*m_pData);
     int nDone = 0;
     for (const int nPhrase : SelectedPhrases()) {
         CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
@@ -759,6 +875,9 @@ void CVocataDlg::ApplyOptimizeToSelection()
     }
     if (nDone > 0)
         m_pData->SetModified(1);
+    m_pHistory->Record(QStringLiteral("Apply Optimize Option to ") +
+                           CPhraseHistory::CountOf(nDone, "row"),
+                       before);
     RefreshGrid();
 }
 
@@ -784,7 +903,10 @@ void CVocataDlg::TakeSpareCopy(int nPhrase)
 
 void CVocataDlg::OnGridDrop()
 {
+    const CPhraseSnapshot before(*m_pData);
+    const int nRows = m_SourceRows.size();
     PasteRows(m_pGrid->GetPointerRow(), 1);
+    m_pHistory->Record(QStringLiteral("Move of ") + CPhraseHistory::CountOf(nRows, "row"), before);
     PostWindowMessage(this, WM_DATA_CHANGED, 2);
 }
 

@@ -12,6 +12,7 @@
 
 class CD857Data;
 class CPhrase;
+class CPhraseHistory;
 class CFileDrop;
 class CGridCtrl;
 class COptimizeRulesDlg;
@@ -20,6 +21,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QAction;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -90,6 +92,13 @@ public:
     int PlayPhrase(int nPhrase);
     int RecordPhrase(int nPhrase);
 
+    // The File commands on the data set. A new or opened set starts a new
+    // undo history; a saved one becomes the history's clean state.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+
     // Opens a data file as the Open command does once its dialog has chosen
     // strPath: the save-changes question first, then the same checks and
     // messages; a file that cannot be read leaves the set as it was.
@@ -138,6 +147,9 @@ public:
     static int PhraseNumberFromText(const QString& strText);
 
     CD857Data* GetData() const { return m_pData.get(); }
+    CPhraseHistory* GetHistory() const { return m_pHistory.get(); }
+    QAction* GetUndoAction() const { return m_pUndoAction; }
+    QAction* GetRedoAction() const { return m_pRedoAction; }
     CGridCtrl* GetGrid() const { return m_pGrid; }
     COptimizeRulesDlg* GetOptions() const { return m_pOptions; }
     QProgressBar* GetGauge() const { return m_pGauge; }
@@ -160,6 +172,10 @@ protected:
 private:
     void CreateControls();
     void CreateMenus();
+    void CreateHistoryActions(QMenu* pEdit);
+    void AfterFileCommand(bool bNewSet);
+    // Undo or redo put phrases back: the first of them becomes current.
+    void OnPhrasesRestored(int nFirstPhrase);
     void OnInitDialog();
     void InitGrid();
     void SetColumnPicture(int nColumn, int nPicture);
@@ -194,6 +210,9 @@ private:
 
     IProfile* m_pProfile;
     std::unique_ptr<CD857Data> m_pData;
+    std::unique_ptr<CPhraseHistory> m_pHistory;
+    QAction* m_pUndoAction = nullptr;
+    QAction* m_pRedoAction = nullptr;
     QWidget* m_pClient = nullptr;
     COptimizeRulesDlg* m_pOptions = nullptr;
     QGroupBox* m_pOptionGroup = nullptr;

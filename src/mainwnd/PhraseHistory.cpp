@@ -1,0 +1,194 @@
+#include "mainwnd/PhraseHistory.h"
+
+#include "audio/Phrase.h"
+#include "data/DData.h"
+
+#include <QUndoCommand>
+
+#include <cstring>
+
+namespace {
+
+bool SamePhrase(const CPhrase& a, const CPhrase& b)
+{
+    return a.GetSound() == b.GetSound() && a.GetRawSound() == b.GetRawSound() &&
+           a.GetTextBytes() == b.GetTextBytes() && a.GetRulesLength() == b.GetRulesLength() &&
+           std::memcmp(a.GetRules(), b.GetRules(), CPhrase::RULES_SIZE) == 0 &&
+           a.IsEmptySound() == b.IsEmptySound() && a.IsLoaded() == b.IsLoaded() &&
+           a.GetFormat() == b.GetFormat();
+}
+
+qint64 StoredBytes(const CPhrase& phrase)
+{
+    return phrase.GetSound().size() + phrase.GetRawSound().size() + phrase.GetTextBytes().size() +
+           CPhrase::RULES_SIZE;
+}
+
+std::unique_ptr<CPhrase> CopyOf(const CPhrase& phrase)
+{
+    auto pCopy = std::make_unique<CPhrase>();
+    pCopy->CopyFrom(phrase);
+    return pCopy;
+}
+
+} // namespace
+
+CPhraseSnapshot::CPhraseSnapshot(const CDData& data)
+{
+    m_phrases.reserve(static_cast<size_t>(data.GetCount()));
+    for (int i = 0; i < data.GetCount(); ++i)
+        m_phrases.push_back(CopyOf(*data.GetPhrase(i)));
+}
+
+CPhraseSnapshot::~CPhraseSnapshot() = default;
+
+// The phrases one step changed. Never changed once made, so a rebuilt stack
+// shares them with the steps it replaces.
+struct CPhraseHistory::StepPhrases
+{
+    struct Change
+    {
+        int nPhrase;
+        std::unique_ptr<CPhrase> pBefore;
+        std::unique_ptr<CPhrase> pAfter;
+    };
+    std::vector<Change> changes;
+    qint64 nBytes = 0;
+};
+
+class CPhraseHistory::CStep : public QUndoCommand
+{
+public:
+    CStep(CPhraseHistory* pHistory, const QString& strName,
+          std::shared_ptr<const StepPhrases> pPhrases)
+        : QUndoCommand(strName), m_pHistory(pHistory), m_pPhrases(std::move(pPhrases))
+    {
+    }
+
+    void undo() override { m_pHistory->Apply(*m_pPhrases, false); }
+    void redo() override { m_pHistory->Apply(*m_pPhrases, true); }
+
+    const std::shared_ptr<const StepPhrases>& GetPhrases() const { return m_pPhrases; }
+
+private:
+    CPhraseHistory* m_pHistory;
+    std::shared_ptr<const StepPhrases> m_pPhrases;
+};
+
+CPhraseHistory::CPhraseHistory(CDData* pData, int nMaxSteps, qint64 nMaxBytes, QObject* pParent)
+    : QObject(pParent), m_pData(pData), m_nMaxBytes(nMaxBytes)
+{
+    m_stack.setUndoLimit(nMaxSteps);
+    // A step's undo and redo run before the stack moves its index: the flag
+    // follows the index.
+    connect(&m_stack, &QUndoStack::indexChanged, this, [this] {
+        if (!m_bReplaying)
+            SyncModified();
+    });
+}
+
+CPhraseHistory::~CPhraseHistory() = default;
+
+bool CPhraseHistory::Record(const QString& strName, const CPhraseSnapshot& before)
+{
+    auto pPhrases = std::make_shared<StepPhrases>();
+    for (int i = 0; i < before.GetCount() && i < m_pData->GetCount(); ++i) {
+        const CPhrase& now = *m_pData->GetPhrase(i);
+        if (SamePhrase(before.Get(i), now))
+            continue;
+        pPhrases->changes.push_back({i, CopyOf(before.Get(i)), CopyOf(now)});
+        pPhrases->nBytes += StoredBytes(before.Get(i)) + StoredBytes(now);
+    }
+    if (pPhrases->changes.empty())
+        return false;
+    // The change is done already: pushing it must not do it again.
+    m_bReplaying = true;
+    m_stack.push(new CStep(this, strName, std::move(pPhrases)));
+    m_bReplaying = false;
+    DropOldestOverBudget();
+    SyncModified();
+    return true;
+}
+
+void CPhraseHistory::Clear()
+{
+    m_stack.clear();
+    SyncModified();
+}
+
+void CPhraseHistory::MarkSaved()
+{
+    m_stack.setClean();
+    SyncModified();
+}
+
+qint64 CPhraseHistory::GetStoredBytes() const
+{
+    qint64 nBytes = 0;
+    for (int i = 0; i < m_stack.count(); ++i)
+        nBytes += static_cast<const CStep*>(m_stack.command(i))->GetPhrases()->nBytes;
+    return nBytes;
+}
+
+QString CPhraseHistory::CountOf(int nCount, const QString& strThing)
+{
+    return QStringLiteral("%1 %2%3").arg(nCount).arg(strThing).arg(nCount == 1 ? "" : "s");
+}
+
+void CPhraseHistory::Apply(const StepPhrases& phrases, bool bAfter)
+{
+    if (m_bReplaying)
+        return;
+    for (const StepPhrases::Change& change : phrases.changes) {
+        CPhrase* pPhrase = m_pData->GetPhrase(change.nPhrase);
+        // The device must not go on reading a sound that is replaced.
+        if (pPhrase->IsPlaying())
+            pPhrase->StopPlay();
+        pPhrase->CopyFrom(bAfter ? *change.pAfter : *change.pBefore);
+    }
+    emit phrasesRestored(phrases.changes.front().nPhrase);
+}
+
+void CPhraseHistory::DropOldestOverBudget()
+{
+    const int nCount = m_stack.count();
+    qint64 nBytes = GetStoredBytes();
+    int nDrop = 0;
+    while (nDrop < nCount && nBytes > m_nMaxBytes)
+        nBytes -= static_cast<const CStep*>(m_stack.command(nDrop++))->GetPhrases()->nBytes;
+    if (nDrop == 0)
+        return;
+
+    struct Kept
+    {
+        QString strName;
+        std::shared_ptr<const StepPhrases> pPhrases;
+    };
+    std::vector<Kept> kept;
+    for (int i = nDrop; i < nCount; ++i) {
+        const auto* pStep = static_cast<const CStep*>(m_stack.command(i));
+        kept.push_back({pStep->text(), pStep->GetPhrases()});
+    }
+    const int nIndex = m_stack.index() - nDrop;
+    const int nClean = m_stack.cleanIndex() < 0 ? -1 : m_stack.cleanIndex() - nDrop;
+
+    m_bReplaying = true;
+    m_stack.clear();
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (nClean == static_cast<int>(i))
+            m_stack.setClean();
+        m_stack.push(new CStep(this, kept[i].strName, kept[i].pPhrases));
+    }
+    if (nClean == static_cast<int>(kept.size()))
+        m_stack.setClean();
+    else if (nClean < 0)
+        m_stack.resetClean();
+    m_stack.setIndex(qMax(0, nIndex));
+    m_bReplaying = false;
+    SyncModified();
+}
+
+void CPhraseHistory::SyncModified()
+{
+    m_pData->SetModified(m_stack.isClean() ? 0 : 1);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+
+#include <memory>
+#include <vector>
+
+class CDData;
+class CPhrase;
+
+// Copies of every phrase of a data set, taken before a change, so that the
+// change can be recorded afterwards as the phrases that differ.
+class CPhraseSnapshot
+{
+public:
+    explicit CPhraseSnapshot(const CDData& data);
+    ~CPhraseSnapshot();
+
+    CPhraseSnapshot(const CPhraseSnapshot&) = delete;
+    CPhraseSnapshot& operator=(const CPhraseSnapshot&) = delete;
+
+    int GetCount() const { return static_cast<int>(m_phrases.size()); }
+    const CPhrase& Get(int nPhrase) const { return *m_phrases[static_cast<size_t>(nPhrase)]; }
+
+private:
+    std::vector<std::unique_ptr<CPhrase>> m_phrases;
+};
+
+// The undo history of the data set's phrases. Each step holds whole copies
+// of the phrases it changed, before and after, so undo and redo put back
+// sound, text, chain and rule record exactly. The data set's modified flag
+// follows the history: it is clear exactly when the phrases are as they
+// were last saved or opened.
+//
+// Limits: at most nMaxSteps steps and nMaxBytes of stored phrases, the oldest
+// steps going first. QUndoStack keeps the step limit itself, but it has no
+// memory limit and cannot drop single old steps. Steps therefore keep their
+// phrases in shared, immutable records: to drop the oldest ones the stack is
+// rebuilt from the records of the rest, with the steps' undo and redo
+// switched off meanwhile so that the phrases stay untouched, and the clean
+// state and the current position are carried over (a clean state among the
+// dropped steps can no longer be reached).
+class CPhraseHistory : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxSteps = 100;
+    static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+
+    // pData (not owned) must outlive the history.
+    explicit CPhraseHistory(CDData* pData, int nMaxSteps = kMaxSteps, qint64 nMaxBytes = kMaxBytes,
+                            QObject* pParent = nullptr);
+    ~CPhraseHistory() override;
+
+    // Records the phrases that differ from before as one step named strName,
+    // which is already done; false, recording nothing, when none differs.
+    bool Record(const QString& strName, const CPhraseSnapshot& before);
+    // A new set was made or opened: nothing before it can be taken back.
+    void Clear();
+    // The phrases as they are now were saved.
+    void MarkSaved();
+
+    QUndoStack* GetStack() { return &m_stack; }
+    int GetStepCount() const { return m_stack.count(); }
+    qint64 GetStoredBytes() const;
+    int GetMaxSteps() const { return m_stack.undoLimit(); }
+    qint64 GetMaxBytes() const { return m_nMaxBytes; }
+
+    // "1 row", "3 rows": step names count what they acted on.
+    static QString CountOf(int nCount, const QString& strThing);
+
+signals:
+    // Undo or redo has put phrases back; nFirstPhrase is the first of them.
+    void phrasesRestored(int nFirstPhrase);
+
+private:
+    class CStep;
+    struct StepPhrases;
+    void Apply(const StepPhrases& phrases, bool bAfter);
+    void DropOldestOverBudget();
+    void SyncModified();
+
+    CDData* m_pData;
+    qint64 m_nMaxBytes;
+    QUndoStack m_stack;
+    // While the stack is rebuilt its steps must not touch the phrases.
+    bool m_bReplaying = false;
+};
