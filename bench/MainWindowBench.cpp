@@ -1,14 +1,20 @@
 // Speed of the main window: RefreshGrid on a full data set (goal: under
-// 1 ms) and the program's start to its first shown window (goal: under
-// 250 ms), both on Qt's offscreen platform.
+// 1 ms), Apply Optimize Option on 47 full phrases (goal: well under a
+// second, reported beside the chain's own time on the same sounds) and the
+// program's start to its first shown window (goal: under 250 ms), all on
+// Qt's offscreen platform.
+#include "SpeechLikeSound.h"
 #include "app/SingleInstance.h"
 #include "app/XmlProfile.h"
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
+#include "mainwnd/GridCtrl.h"
 #include "mainwnd/VocataDlg.h"
+#include "optimize/OptimizeRulesDlg.h"
 #include "support/WaveBuilder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -68,6 +74,57 @@ void BM_RefreshGridAllTextsChanged(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RefreshGridAllTextsChanged)->Unit(benchmark::kMicrosecond);
+
+// Every phrase a full ten seconds of speech-like sound, held raw as after an
+// import, processed with every rule on the panel; all rows selected. The
+// counters give the floor, the panel's chain run on the 47 sounds alone, and
+// the batch's time as a multiple of it.
+void BM_ApplyOptimizeAllPhrases(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    CXmlProfile profile(dir.filePath(QStringLiteral("settings.xml")));
+    CVocataDlg dialog(&profile);
+    CD857Data& data = *dialog.GetData();
+    const QByteArray image =
+        CWaveBuilder::Standard(SpeechLikeSound(CPhrase::MAX_SOUND_LENGTH, 4000));
+    for (int i = 0; i < data.GetCount(); ++i) {
+        CPhrase* pPhrase = data.GetPhrase(i);
+        pPhrase->ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size());
+        pPhrase->SetText(dir.filePath(QStringLiteral("gone-%1.wav").arg(i)));
+        pPhrase->Reoptimize();
+    }
+    dialog.show();
+    QCoreApplication::processEvents();
+    for (QCheckBox* pCheck : dialog.GetOptions()->findChildren<QCheckBox*>())
+        pCheck->setChecked(true);
+    CGridCtrl* pGrid = dialog.GetGrid();
+    pGrid->SelectCells(pGrid->GetHeaderRowCount(), 1, pGrid->GetRowCount() - 1, 2);
+
+    double dBatch = 0;
+    double dFloor = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        dialog.ApplyOptimizeToSelection();
+        const double dSeconds = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(dSeconds);
+        dBatch += dSeconds;
+
+        timer.start();
+        const std::unique_ptr<COptimizer> pChain = dialog.GetOptions()->BuildOptimizer();
+        for (int i = 0; i < data.GetCount(); ++i) {
+            QByteArray sound = data.GetPhrase(i)->GetRawSound();
+            pChain->Optimize(sound);
+            benchmark::DoNotOptimize(sound.data());
+        }
+        dFloor += timer.nsecsElapsed() / 1e9;
+        QCoreApplication::processEvents();
+    }
+    state.counters["floor_ms"] =
+        benchmark::Counter(dFloor * 1e3 / static_cast<double>(state.iterations()));
+    state.counters["ratio_to_floor"] = benchmark::Counter(dFloor > 0 ? dBatch / dFloor : 0);
+}
+BENCHMARK(BM_ApplyOptimizeAllPhrases)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The program copied beside a log configuration: its log says when the
 // window has been shown.
