@@ -63,8 +63,8 @@ int LoadWaveInput(CPhrase& phrase, const QString& strPath)
         return LoadStandardInput(phrase);
     // Read once, as the program imports a file: its full path becomes the text.
     const QString strFullPath = QFileInfo(strPath).absoluteFilePath();
-    QByteArray image;
-    const WholeFileRead read = ReadWholeFile(strFullPath, CPhrase::MAX_WAVE_FILE_SIZE, image);
+    CFileImage image;
+    const WholeFileRead read = image.Load(strFullPath, CPhrase::MAX_WAVE_FILE_SIZE);
     switch (read.outcome) {
     case WholeFileRead::Done:
         break;
@@ -79,7 +79,7 @@ int LoadWaveInput(CPhrase& phrase, const QString& strPath)
                 .arg(double(read.nSize) / (1024 * 1024), 0, 'f', 1)
                 .arg(CPhrase::MAX_WAVE_FILE_SIZE / (1024 * 1024)));
     }
-    const int nExit = ParseImage(phrase, strPath, image);
+    const int nExit = ParseImage(phrase, strPath, image.RawBytes());
     if (nExit == EXIT_DONE)
         phrase.SetText(strFullPath);
     return nExit;

@@ -2,6 +2,7 @@
 
 #include "SoundDevice.h"
 #include "resources/StringTable.h"
+#include "share/FreshMemory.h"
 #include "share/PathHelpers.h"
 #include "share/SafeFile.h"
 #include "share/UserPrompt.h"
@@ -77,7 +78,9 @@ int CPhrase::ParseWave(const quint8* pImage, qint64 nLength)
         } else if (HasTag(pChunk, "data")) {
             if (!bFormatAccepted)
                 return 0;
-            m_RawSound = QByteArray(reinterpret_cast<const char*>(pBody), nBody);
+            m_RawSound = QByteArray(nBody, Qt::Uninitialized);
+            PrefaultForWriting(m_RawSound.data(), nBody);
+            std::memcpy(m_RawSound.data(), pBody, nBody);
             if (nBody == 0)
                 m_bEmptySound = 1;
             m_nPlayBase = 0;
@@ -130,11 +133,10 @@ int CPhrase::WriteBlockHeader(quint8* pHeader) const
 int CPhrase::LoadWaveFile(const QString& strPath, int bNotify)
 {
     ClosePlayDevice();
-    QByteArray image;
-    const bool bRead = ReadWholeFile(strPath, MAX_WAVE_FILE_SIZE, image).IsDone();
-
-    const int bParsed =
-        bRead ? ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size()) : 0;
+    CFileImage image;
+    const bool bRead = image.Load(strPath, MAX_WAVE_FILE_SIZE).IsDone();
+    // The data chunk is copied once, from the file's image into the raw sound.
+    const int bParsed = bRead ? ParseWave(image.Data(), image.Size()) : 0;
     if (bParsed) {
         SetText(strPath);
         if (bNotify)

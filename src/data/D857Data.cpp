@@ -225,10 +225,10 @@ void CD857Data::TakeOver(const CReadTarget& target)
 int CD857Data::ReadDataFile(const QString& strPath)
 {
     m_strFailure.clear();
-    // The 0 byte QByteArray keeps after its data ends a text that runs to the
-    // last byte of the file.
-    QByteArray bytes;
-    const WholeFileRead read = ReadWholeFile(strPath, MAX_FILE_SIZE, bytes);
+    // The 0 byte after the image ends a text that runs to the last byte of
+    // the file.
+    CFileImage image;
+    const WholeFileRead read = image.Load(strPath, MAX_FILE_SIZE);
     const QString strNothing = QLatin1String("No phrase could be read from ") + strPath;
     switch (read.outcome) {
     case WholeFileRead::Done:
@@ -254,8 +254,8 @@ int CD857Data::ReadDataFile(const QString& strPath)
         m_strFailure = QLatin1String("Not a .D857 or .D604 file: ") + strPath;
         return 0;
     }
-    const qint64 nSize = bytes.size();
-    const quint8* pBytes = reinterpret_cast<const quint8*>(bytes.constData());
+    const qint64 nSize = image.Size();
+    const quint8* pBytes = image.Data();
     if (bD604 ? ReadD604Image(pBytes, nSize) : ReadD857Image(pBytes, nSize))
         return 1;
     m_strFailure = strNothing;

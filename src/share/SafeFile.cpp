@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unistd.h>
+
 WholeFileWrite WriteWholeFile(const QString& strPath, const QList<QByteArrayView>& parts)
 {
     // Unbuffered, every part goes straight to the file and a failure is
@@ -33,27 +35,38 @@ bool WriteFully(QFileDevice& device, QByteArrayView bytes)
     return true;
 }
 
-WholeFileRead ReadWholeFile(const QString& strPath, qint64 nMaxSize, QByteArray& bytes)
+WholeFileRead CFileImage::Load(const QString& strPath, qint64 nMaxSize)
 {
-    bytes.clear();
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    m_bytes.clear();
+    m_file.close();
+    m_file.setFileName(strPath);
+    if (!m_file.open(QIODevice::ReadOnly)) {
         // Qt gives no text of its own for a folder.
         const bool bFolder = QFileInfo(strPath).isDir();
         return {WholeFileRead::CannotOpen,
-                bFolder ? QStringLiteral("it is a folder") : file.errorString()};
+                bFolder ? QStringLiteral("it is a folder") : m_file.errorString()};
     }
-    const qint64 nSize = file.size();
+    const qint64 nSize = m_file.size();
     if (nSize > nMaxSize)
         return {WholeFileRead::TooLarge, QString(), nSize};
-    bytes = QByteArray(nSize, Qt::Uninitialized);
+    // A mapping ends with the page the file ends in, whose rest reads as 0;
+    // a file that fills its last page has no such byte and is read instead,
+    // like a file whose size says nothing (a device, a file in /proc).
+    static const qint64 nPage = sysconf(_SC_PAGESIZE);
+    if (nSize > 0 && nSize % nPage != 0) {
+        if (const uchar* pMap = m_file.map(0, nSize)) {
+            m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(pMap), nSize);
+            return {WholeFileRead::Done, QString(), nSize};
+        }
+    }
+    m_bytes = QByteArray(nSize, Qt::Uninitialized);
     // The read past the last byte must find the end: a file that reads short
-    // or fails there (a device, a file in /proc) is not taken for data.
+    // or fails there is not taken for data.
     char cPast = 0;
-    if (file.read(bytes.data(), nSize) != nSize || file.read(&cPast, 1) != 0) {
-        bytes.clear();
-        const QString strError = file.error() != QFileDevice::NoError
-                                     ? file.errorString()
+    if (m_file.read(m_bytes.data(), nSize) != nSize || m_file.read(&cPast, 1) != 0) {
+        m_bytes.clear();
+        const QString strError = m_file.error() != QFileDevice::NoError
+                                     ? m_file.errorString()
                                      : QStringLiteral("the file does not hold the %1 bytes "
                                                       "its size says")
                                            .arg(nSize);

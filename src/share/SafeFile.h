@@ -2,10 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QList>
 #include <QString>
-
-class QFileDevice;
 
 // What a whole-file write came to. When it did not succeed, strError is the
 // save file's own error text ("No space left on device", "Permission
@@ -58,7 +57,29 @@ struct WholeFileRead
     operator Outcome() const { return outcome; }
 };
 
-// Reads the whole of the file at strPath into bytes. The size is checked
-// before anything is allocated, so a huge file costs nothing. bytes keeps a
-// 0 byte after its data, as every QByteArray does.
-WholeFileRead ReadWholeFile(const QString& strPath, qint64 nMaxSize, QByteArray& bytes);
+// The whole content of a file, to be parsed in place. A plain file is mapped,
+// so reading it takes no fresh memory and no copy (fresh memory costs a fault
+// per page, which is most of the time a read would take); anything else is
+// read into memory. The size is checked before anything is mapped or
+// allocated, so a huge file costs nothing. The bytes stay valid while the
+// image lives and are followed by a 0 byte.
+class CFileImage
+{
+public:
+    CFileImage() = default;
+    CFileImage(const CFileImage&) = delete;
+    CFileImage& operator=(const CFileImage&) = delete;
+
+    WholeFileRead Load(const QString& strPath, qint64 nMaxSize);
+
+    QByteArrayView Bytes() const { return m_bytes; }
+    const quint8* Data() const { return reinterpret_cast<const quint8*>(m_bytes.constData()); }
+    qint64 Size() const { return m_bytes.size(); }
+    // The bytes as a QByteArray that does not copy them; valid as long as the
+    // image is.
+    QByteArray RawBytes() const { return QByteArray::fromRawData(m_bytes.constData(), Size()); }
+
+private:
+    QFile m_file;       // holds the mapping
+    QByteArray m_bytes; // over the mapping, or the bytes read
+};

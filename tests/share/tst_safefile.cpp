@@ -91,22 +91,24 @@ void TestSafeFile::read_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("strError");
     QTest::addColumn<qint64>("nSize");
-    QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("whole") << "@ten.bin" << int(WholeFileRead::Done) << "" << qint64(10)
-                           << QByteArray("0123456789");
-    QTest::newRow("at the most taken") << "@twenty.bin" << int(WholeFileRead::Done) << ""
-                                       << qint64(20) << QByteArray("01234567890123456789");
-    QTest::newRow("too large") << "@twenty-one.bin" << int(WholeFileRead::TooLarge) << ""
-                               << qint64(21) << QByteArray();
+    // Files that end inside a page are mapped, the others read.
+    QTest::newRow("ends inside a page")
+        << "@ten.bin" << int(WholeFileRead::Done) << "" << qint64(10);
+    QTest::newRow("fills its last page")
+        << "@page.bin" << int(WholeFileRead::Done) << "" << qint64(4096);
+    QTest::newRow("at the most taken")
+        << "@most.bin" << int(WholeFileRead::Done) << "" << qint64(5000);
+    QTest::newRow("empty") << "@empty.bin" << int(WholeFileRead::Done) << "" << qint64(0);
+    QTest::newRow("too large") << "@over.bin" << int(WholeFileRead::TooLarge) << "" << qint64(5001);
     QTest::newRow("missing") << "@none.bin" << int(WholeFileRead::CannotOpen)
-                             << "No such file or directory" << qint64(0) << QByteArray();
+                             << "No such file or directory" << qint64(0);
     QTest::newRow("folder") << "@" << int(WholeFileRead::CannotOpen) << "it is a folder"
-                            << qint64(0) << QByteArray();
+                            << qint64(0);
     // Its size says 0, yet it has bytes.
     QTest::newRow("not what its size says")
         << "/proc/self/stat" << int(WholeFileRead::Failed)
-        << "the file does not hold the 0 bytes its size says" << qint64(0) << QByteArray();
+        << "the file does not hold the 0 bytes its size says" << qint64(0);
 }
 
 void TestSafeFile::read()
@@ -115,23 +117,37 @@ void TestSafeFile::read()
     QFETCH(int, outcome);
     QFETCH(QString, strError);
     QFETCH(qint64, nSize);
-    QFETCH(QByteArray, expected);
 
+    // Every file starts with the same letters; content ends up the longest.
+    QByteArray content;
     for (const auto& [pszName, nBytes] :
-         {std::pair{"ten.bin", 10}, std::pair{"twenty.bin", 20}, std::pair{"twenty-one.bin", 21}}) {
-        QFile file(Path(pszName));
-        QVERIFY(file.open(QIODevice::WriteOnly));
+         {std::pair{"ten.bin", 10}, std::pair{"page.bin", 4096}, std::pair{"most.bin", 5000},
+          std::pair{"empty.bin", 0}, std::pair{"over.bin", 5001}}) {
+        content.resize(nBytes);
         for (int i = 0; i < nBytes; ++i)
-            QVERIFY(file.putChar(char('0' + i % 10)));
+            content[i] = char('a' + i % 26);
+        QFile file(Path(pszName));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == nBytes);
     }
     strPath.replace(QLatin1Char('@'), m_dir.path() + QLatin1Char('/'));
-    QByteArray bytes("left over");
-    const WholeFileRead read = ReadWholeFile(strPath, 20, bytes);
+
+    CFileImage image;
+    // A second load replaces the first.
+    QVERIFY(image.Load(Path("most.bin"), 5000).IsDone());
+    const WholeFileRead read = image.Load(strPath, 5000);
     QCOMPARE(int(read.outcome), outcome);
     QCOMPARE(read.IsDone(), outcome == WholeFileRead::Done);
     QCOMPARE(read.strError, strError);
     QCOMPARE(read.nSize, nSize);
-    QCOMPARE(bytes, expected);
+    if (!read.IsDone()) {
+        QCOMPARE(image.Size(), 0);
+        return;
+    }
+    QCOMPARE(image.Size(), nSize);
+    QCOMPARE(image.Bytes(), QByteArrayView(content.left(nSize)));
+    QCOMPARE(image.RawBytes(), content.left(nSize));
+    // A text running to the end of the file ends there.
+    QCOMPARE(image.Data()[nSize], quint8(0));
 }
 
 QTEST_GUILESS_MAIN(TestSafeFile)
