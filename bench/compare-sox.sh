@@ -54,6 +54,10 @@ pair() {
 }
 
 printf "%-34s %12s %12s %8s\n" "measure (medians of $RUNS)" "vocata-cli" "plain tool" "ratio"
+# Start-up alone: loading QtCore and its libraries is the floor of every verb.
+pair "start-up: --version vs sox's" \
+    "'$CLI' --version" \
+    "sox --version"
 pair "optimize vs sox silence+norm" \
     "'$CLI' -q optimize --level --trim-top --trim-end in0.wav out.wav" \
     "sox in0.wav sox.wav silence 1 0.05 1% reverse silence 1 0.05 1% reverse norm -1"
