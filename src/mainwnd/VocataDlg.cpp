@@ -9,6 +9,7 @@
 #include "mainwnd/FileDrop.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/HelpFile.h"
+#include "mainwnd/ImportConvertCommand.h"
 #include "mainwnd/OpenChoiceWatch.h"
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/RowClipboard.h"
@@ -228,6 +229,8 @@ void CVocataDlg::CreateMenus()
     QAction* pSave = pFile->addAction(QStringLiteral("&Save"), this, &CVocataDlg::OnFileSave);
     pSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     pFile->addAction(QStringLiteral("Save &As..."), this, &CVocataDlg::OnFileSaveAs);
+    pFile->addSeparator();
+    pFile->addAction(QStringLiteral("&Import and Convert..."), this, &CVocataDlg::ImportAndConvert);
     pFile->addSeparator();
     pFile->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
     CreateHistoryActions(pMenuBar->addMenu(QStringLiteral("&Edit")));
@@ -500,14 +503,15 @@ int CVocataDlg::ActionOf(int nColumn, int GridColumn::*pAction) const
     return GridColumns[nColumn].*pAction;
 }
 
-int CVocataDlg::DispatchCellAction(int nRow, int nPhrase, int nColumn, int nAction)
+int CVocataDlg::DispatchCellAction(int nRow, int nPhrase, int nColumn, int nAction,
+                                   const QString& strStepName)
 {
     m_pGrid->SelectCells(nRow, nColumn, nRow, nColumn);
     int nResult = 0;
     if (nAction == CellActionSelect)
         nResult = 1;
     else if (nAction == CellActionCommand)
-        nResult = RunCellCommand(nPhrase, nColumn);
+        nResult = RunCellCommand(nPhrase, nColumn, strStepName);
     if (nResult != 0 && m_pData->GetCurrent() != nPhrase) {
         m_pData->SetCurrent(nPhrase);
         m_pData->NotifyChanged();
@@ -515,7 +519,7 @@ int CVocataDlg::DispatchCellAction(int nRow, int nPhrase, int nColumn, int nActi
     return nResult;
 }
 
-int CVocataDlg::RunCellCommand(int nPhrase, int nColumn)
+int CVocataDlg::RunCellCommand(int nPhrase, int nColumn, const QString& strStepName)
 {
     CPhrase backup;
     int nResult = 0;
@@ -541,7 +545,7 @@ int CVocataDlg::RunCellCommand(int nPhrase, int nColumn)
             RefreshGrid();
         } else {
             // Play makes a step only when it processed the sound anew.
-            m_pHistory->Record(CellStepName(nColumn), before);
+            m_pHistory->Record(strStepName.isEmpty() ? CellStepName(nColumn) : strStepName, before);
         }
         nResult = 1;
     }
@@ -644,6 +648,19 @@ void CVocataDlg::ImportSoundFiles(int nPhrase, const QStringList& paths)
                                     PromptStyle::ErrorOk);
 }
 
+void CVocataDlg::ImportAndConvert()
+{
+    const int nPhrase = m_pGrid->GetCurrentRow() - m_pGrid->GetHeaderRowCount();
+    if (!m_pData->GetPhrase(nPhrase))
+        return;
+    const ImportConversion conversion = RunImportConvert(this, m_pData->GetPhrasePath());
+    if (conversion.outcome != ImportConversion::Outcome::Written)
+        return;
+    CChosenFilePrompt chosen(conversion.strWavePath);
+    DispatchCellAction(m_pGrid->GetHeaderRowCount() + nPhrase, nPhrase, COLUMN_OPEN,
+                       CellActionCommand, QStringLiteral("Import and Convert"));
+}
+
 bool CVocataDlg::LoadDroppedSound(int nPhrase, const QString& strPath)
 {
     CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
@@ -736,6 +753,9 @@ void CVocataDlg::RunEditCommand(int nCommand)
         break;
     case ID_EDIT_APPLY_OPTIMIZE:
         ApplyOptimizeToSelection();
+        break;
+    case ID_IMPORT_CONVERT:
+        ImportAndConvert();
         break;
     default:
         break;
@@ -942,6 +962,7 @@ void CVocataDlg::OnContextMenu(QWidget* pWindow, const QPoint& point)
         {"&Paste\tCtrl+V", ID_EDIT_PASTE},
         {"&Delete\tDel", ID_EDIT_DELETE},
         {"&Apply Optimize Option\tCtrl+T", ID_EDIT_APPLY_OPTIMIZE},
+        {"&Import and Convert...", ID_IMPORT_CONVERT},
     };
     for (const auto& item : items)
         menu.addAction(QString::fromLatin1(item.pszText))->setData(item.nCommand);

@@ -72,6 +72,7 @@ public:
         ID_EDIT_PASTE = 57637,
         ID_EDIT_DELETE = 32935,
         ID_EDIT_APPLY_OPTIMIZE = 32936,
+        ID_IMPORT_CONVERT = 32937,
     };
     static const QColor kNormalTextColor;
     static const QColor kOverCapacityColor;
@@ -84,10 +85,12 @@ public:
     // Caption, grid texts, gauge and byte count from the data set.
     void RefreshGrid();
     // Selects the cell and runs the action; 1 when the input is consumed.
-    int DispatchCellAction(int nRow, int nPhrase, int nColumn, int nAction);
+    // strStepName names the undo step of a cell command; empty: the cell's.
+    int DispatchCellAction(int nRow, int nPhrase, int nColumn, int nAction,
+                           const QString& strStepName = QString());
 
     // The commands of the Open, Play and Rec cells on phrase nPhrase.
-    int RunCellCommand(int nPhrase, int nColumn);
+    int RunCellCommand(int nPhrase, int nColumn, const QString& strStepName = QString());
     int ImportPhrase(int nPhrase);
     int PlayPhrase(int nPhrase);
     int RecordPhrase(int nPhrase);
@@ -108,6 +111,10 @@ public:
     // nPhrase and the slots after it, up to the last, without playing; the
     // files that are no usable sound are skipped and named in one message.
     void ImportSoundFiles(int nPhrase, const QStringList& paths);
+    // "Import and Convert..." for the current row: any sound file, converted
+    // to a .wav file, then imported there as the Open cell imports a file
+    // picked in its dialog, as one undo step.
+    void ImportAndConvert();
 
     void OnDataChanged(int nWhat);
     void OnGridMouseDown();

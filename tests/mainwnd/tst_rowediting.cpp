@@ -428,7 +428,7 @@ void TestRowEditing::contextMenuFromTheMouse()
     ReactivateAfterMenu();
 
     QCOMPARE(texts, QStringList({"Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "&Delete\tDel",
-                                 "&Apply Optimize Option\tCtrl+T"}));
+                                 "&Apply Optimize Option\tCtrl+T", "&Import and Convert..."}));
     QVERIFY(!bPasteEnabled);
     QCOMPARE(menuAt, QCursor::pos());
     // Delete, chosen in the menu, empties the selected rows.

@@ -3,15 +3,18 @@
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
 #include "mainwnd/GridCtrl.h"
+#include "mainwnd/PhraseHistory.h"
 #include "mainwnd/VocataDlg.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "share/WindowMessages.h"
 #include "support/TestFiles.h"
 #include "support/WaveBuilder.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -53,6 +56,8 @@ private slots:
     void helpWithoutAGuideSaysSo();
     void pressOnSelectedPathStartsADrag();
     void dataChangedMessages();
+    void importAndConvert_data();
+    void importAndConvert();
 
 private:
     void CreateWindow();
@@ -62,6 +67,8 @@ private:
     void ClickCell(int nRow, int nColumn);
     QString WriteWave(const QString& strName, const QByteArray& image) const;
     CPhrase* Phrase(int nPhrase) const { return m_pDlg->GetData()->GetPhrase(nPhrase); }
+    // Half a second of a 16-bit stereo 44.1 kHz tone, as a recorder writes it.
+    QString WriteStereoSource(const QString& strName) const;
 };
 
 void TestVocataDlg::init()
@@ -113,6 +120,23 @@ QString TestVocataDlg::WriteWave(const QString& strName, const QByteArray& image
 {
     const QString strPath = m_pDir->filePath(strName);
     return WriteFile(strPath, image) ? strPath : QString();
+}
+
+QString TestVocataDlg::WriteStereoSource(const QString& strName) const
+{
+    CWaveFormat format;
+    format.nChannels = 2;
+    format.nSamplesPerSec = 44100;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 4;
+    format.nAvgBytesPerSec = 44100 * 4;
+    QByteArray samples;
+    for (int i = 0; i < 22050; ++i) {
+        const qint16 nValue = static_cast<qint16>(8000 * ((i / 50) % 2 ? 1 : -1));
+        for (int nChannel = 0; nChannel < 2; ++nChannel)
+            CWaveBuilder::AppendLe16(samples, static_cast<quint16>(nValue));
+    }
+    return WriteWave(strName, CWaveBuilder().Fmt(format).Data(samples).Image());
 }
 
 void TestVocataDlg::sizeTexts_data()
@@ -462,6 +486,68 @@ void TestVocataDlg::dataChangedMessages()
     PostWindowMessage(m_pDlg.get(), WM_DATA_CHANGED, 1);
     QCoreApplication::sendPostedEvents();
     QVERIFY(pTopCut->isChecked());
+}
+
+void TestVocataDlg::importAndConvert_data()
+{
+    QTest::addColumn<QString>("strStep");
+    QTest::addColumn<bool>("bWritten");
+    QTest::newRow("converted and imported") << "" << true;
+    QTest::newRow("source dialog cancelled") << "source" << false;
+    QTest::newRow("target dialog cancelled") << "target" << false;
+}
+
+// The command in the File menu and the grid's Edit menu, on the current row:
+// the converted file goes in as the Open cell takes a file, as one step.
+void TestVocataDlg::importAndConvert()
+{
+    QFETCH(QString, strStep);
+    QFETCH(bool, bWritten);
+    CreateWindow();
+    GiveSound(12, 300, QStringLiteral("before"));
+    CGridCtrl* pGrid = m_pDlg->GetGrid();
+    const int nRow = pGrid->GetHeaderRowCount() + 12;
+    pGrid->SelectCells(nRow, 1, nRow, 1);
+    QCoreApplication::sendPostedEvents();
+    QAction* pCommand = nullptr;
+    for (QAction* pAction : m_pDlg->actions()) {
+        if (pAction->text() == "&Import and Convert...")
+            pCommand = pAction;
+    }
+    QVERIFY2(pCommand, "no Import and Convert... in the File menu");
+
+    const QString strSource = WriteStereoSource("take.wav");
+    const QString strTarget = m_pDir->filePath("take-8k.wav");
+    if (strStep == "source") {
+        m_pPrompt->QueueFileCancel();
+    } else {
+        m_pPrompt->QueueFile(strSource);
+        if (strStep == "target")
+            m_pPrompt->QueueFileCancel();
+        else
+            m_pPrompt->QueueFile(strTarget);
+    }
+    pCommand->trigger();
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(m_pPrompt->m_nUnscripted, 0);
+    QCOMPARE(QFile::exists(strTarget), bWritten);
+    QCOMPARE(m_pDlg->GetHistory()->GetStepCount(), bWritten ? 1 : 0);
+    if (!bWritten) {
+        QCOMPARE(Phrase(12)->GetText(), QString("before"));
+        QCOMPARE(Phrase(12)->GetSound().size(), 300);
+        return;
+    }
+    QCOMPARE(Phrase(12)->GetText(), strTarget);
+    // Half a second at 8000 samples a second, give or take one.
+    QVERIFY2(qAbs(Phrase(12)->GetRawSound().size() - 4000) <= 1,
+             qPrintable(QString::number(Phrase(12)->GetRawSound().size())));
+    QVERIFY(Phrase(12)->IsPlaying());
+    QVERIFY(m_pDlg->GetData()->IsModified());
+    QCOMPARE(m_pDlg->GetUndoAction()->text(), QString("&Undo Import and Convert"));
+    m_pDlg->GetUndoAction()->trigger();
+    QCOMPARE(Phrase(12)->GetText(), QString("before"));
+    QCOMPARE(Phrase(12)->GetSound().size(), 300);
 }
 
 QTEST_MAIN(TestVocataDlg)
