@@ -733,7 +733,11 @@ void CVocataDlg::OnHelp()
 
 void CVocataDlg::OnEditCommand(int nCommand)
 {
-    if (m_pGrid->hasFocus())
+    // The panel is set just before its options are applied to the selected
+    // rows, so that key works from the panel as well.
+    const bool bFromPanel =
+        nCommand == ID_EDIT_APPLY_OPTIMIZE && m_pOptions->isAncestorOf(QApplication::focusWidget());
+    if (m_pGrid->hasFocus() || bFromPanel)
         RunEditCommand(nCommand);
 }
 

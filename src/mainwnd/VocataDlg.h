@@ -122,7 +122,8 @@ public:
     void OnHelp();
 
     // Row editing: Copy, Cut, Paste, Delete or Apply Optimize Option on the
-    // grid's selection; does nothing unless the grid has the keyboard focus.
+    // grid's selection; does nothing unless the grid has the keyboard focus
+    // (or, for Apply Optimize Option, the options panel).
     void OnEditCommand(int nCommand);
     // The Edit menu for a right-click in the grid at a screen point, or for
     // the current cell when the point is (-1, -1) (asked from the keyboard).

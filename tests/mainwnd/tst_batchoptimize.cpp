@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -30,7 +31,8 @@ private slots:
     void cleanup();
     void mixedSelection_data();
     void mixedSelection();
-    void keyNeedsTheGridFocused();
+    void keyWorksFromTheGridAndThePanelOnly_data();
+    void keyWorksFromTheGridAndThePanelOnly();
 
 private:
     enum Slot
@@ -220,20 +222,39 @@ void TestBatchOptimize::mixedSelection()
              qPrintable(m_pDlg->GetSizeText()->text()));
 }
 
-void TestBatchOptimize::keyNeedsTheGridFocused()
+void TestBatchOptimize::keyWorksFromTheGridAndThePanelOnly_data()
 {
+    QTest::addColumn<QString>("strFocus");
+    QTest::addColumn<bool>("bApplied");
+    QTest::newRow("panel's check box") << "2201" << true;
+    QTest::newRow("panel's edit field") << "2301" << true;
+    QTest::newRow("New button") << "New" << false;
+}
+
+// The user selects rows, sets the panel, and applies it from there.
+void TestBatchOptimize::keyWorksFromTheGridAndThePanelOnly()
+{
+    QFETCH(QString, strFocus);
+    QFETCH(bool, bApplied);
     const QByteArray sound = Speech(40);
     LoadWithoutChain(SLOT_FILE, WriteWave("file.wav", sound));
     CGridCtrl* pGrid = m_pDlg->GetGrid();
     pGrid->SelectCells(pGrid->GetHeaderRowCount(), 1, pGrid->GetHeaderRowCount(), 2);
     QCoreApplication::sendPostedEvents();
     TurnOnEveryRule();
-    auto* pCheck = m_pDlg->GetOptions()->findChild<QCheckBox*>(QStringLiteral("2201"));
-    pCheck->setFocus();
-    QTest::keyClick(pCheck, Qt::Key_T, Qt::ControlModifier);
+    m_pDlg->GetOptions()->UpdateEnables();
+    QWidget* pFocus = m_pDlg->GetOptions()->findChild<QWidget*>(strFocus);
+    for (QPushButton* pButton : m_pDlg->findChildren<QPushButton*>()) {
+        if (pButton->text() == strFocus)
+            pFocus = pButton;
+    }
+    QVERIFY(pFocus);
+    pFocus->setFocus();
+    QVERIFY(pFocus->hasFocus());
+    QTest::keyClick(pFocus, Qt::Key_T, Qt::ControlModifier);
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(Phrase(SLOT_FILE)->GetSound(), sound);
-    QVERIFY(!m_pDlg->GetData()->IsModified());
+    QCOMPARE(Phrase(SLOT_FILE)->GetSound(), bApplied ? ProcessedByPanel(sound) : sound);
+    QCOMPARE(bool(m_pDlg->GetData()->IsModified()), bApplied);
 }
 
 QTEST_MAIN(TestBatchOptimize)
