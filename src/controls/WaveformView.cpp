@@ -119,7 +119,7 @@ QColor CWaveformView::CursorColor()
 
 void CWaveformView::Invalidate()
 {
-    m_bEnvelopesValid = false;
+    m_bTracesValid = false;
     UpdateDescription();
     update();
 }
@@ -153,37 +153,49 @@ void CWaveformView::BuildEnvelope(const QByteArray& samples, qsizetype nOffset, 
     }
 }
 
-void CWaveformView::DrawEnvelope(QPainter& painter, const QRect& rect, const Envelope& envelope,
-                                 const QColor& color) const
+void CWaveformView::PaintColumns(QImage& image, const Envelope& envelope, QRgb color,
+                                 bool bEndsOnly)
 {
-    QList<QLine> lines;
-    lines.reserve(static_cast<qsizetype>(envelope.size()));
-    for (size_t nColumn = 0; nColumn < envelope.size(); ++nColumn) {
+    // Pixel by pixel: one painter call per column would cost far more than
+    // the pixels themselves.
+    const QRect rect = image.rect();
+    auto* pBits = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype nStride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const size_t nColumns = std::min(envelope.size(), static_cast<size_t>(rect.width()));
+    for (size_t nColumn = 0; nColumn < nColumns; ++nColumn) {
         const auto [nLowest, nHighest] = envelope[nColumn];
         if (nLowest > nHighest)
             continue;
-        const int x = rect.left() + static_cast<int>(nColumn);
-        lines.append(QLine(x, RowOf(nHighest, rect), x, RowOf(nLowest, rect)));
+        QRgb* pColumn = pBits + nColumn;
+        const int nTop = RowOf(nHighest, rect);
+        const int nBottom = RowOf(nLowest, rect);
+        if (bEndsOnly) {
+            pColumn[nTop * nStride] = color;
+            pColumn[nBottom * nStride] = color;
+            continue;
+        }
+        for (int y = nTop; y <= nBottom; ++y)
+            pColumn[y * nStride] = color;
     }
-    painter.setPen(color);
-    painter.drawLines(lines);
 }
 
-void CWaveformView::DrawOutline(QPainter& painter, const QRect& rect, const Envelope& envelope,
-                                const QColor& color) const
+void CWaveformView::PaintTraces(const QSize& size)
 {
-    QList<QPoint> points;
-    points.reserve(2 * static_cast<qsizetype>(envelope.size()));
-    for (size_t nColumn = 0; nColumn < envelope.size(); ++nColumn) {
-        const auto [nLowest, nHighest] = envelope[nColumn];
-        if (nLowest > nHighest)
-            continue;
-        const int x = rect.left() + static_cast<int>(nColumn);
-        points.append(QPoint(x, RowOf(nHighest, rect)));
-        points.append(QPoint(x, RowOf(nLowest, rect)));
+    const qsizetype nSpan = GetSpan();
+    Envelope trace;
+    BuildEnvelope(m_Samples, 0, nSpan, size.width(), trace);
+    m_Traces = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_Traces.fill(Qt::transparent);
+    PaintColumns(m_Traces, trace, TraceColor().rgba(), false);
+    if (!m_Overlay.isEmpty()) {
+        Envelope overlay;
+        BuildEnvelope(m_Overlay, m_nOverlayOffset, nSpan, size.width(), overlay);
+        PaintColumns(m_Traces, overlay, OverlayColor().rgba(), false);
+        // The first trace's extremes stay visible over the second, so that a
+        // change of level shows as the distance between the two.
+        PaintColumns(m_Traces, trace, TraceColor().rgba(), true);
     }
-    painter.setPen(color);
-    painter.drawPoints(points.constData(), static_cast<int>(points.size()));
+    m_bTracesValid = true;
 }
 
 void CWaveformView::paintEvent(QPaintEvent*)
@@ -198,12 +210,8 @@ void CWaveformView::paintEvent(QPaintEvent*)
         return;
     }
     const int nWidth = area.width();
-    if (!m_bEnvelopesValid || m_nEnvelopeWidth != nWidth) {
-        BuildEnvelope(m_Samples, 0, nSpan, nWidth, m_Trace);
-        BuildEnvelope(m_Overlay, m_nOverlayOffset, nSpan, nWidth, m_OverlayTrace);
-        m_bEnvelopesValid = true;
-        m_nEnvelopeWidth = nWidth;
-    }
+    if (!m_bTracesValid || m_Traces.size() != area.size())
+        PaintTraces(area.size());
 
     for (const Stretch& stretch : m_Shaded) {
         const int nLeft = ColumnOf(stretch.nBegin, nSpan, nWidth);
@@ -215,13 +223,7 @@ void CWaveformView::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::Midlight));
     painter.drawLine(area.left(), RowOf(128, area), area.right(), RowOf(128, area));
 
-    DrawEnvelope(painter, area, m_Trace, TraceColor());
-    if (!m_Overlay.isEmpty()) {
-        DrawEnvelope(painter, area, m_OverlayTrace, OverlayColor());
-        // The first trace's extremes stay visible over the second, so that a
-        // change of level shows as the distance between the two.
-        DrawOutline(painter, area, m_Trace, TraceColor());
-    }
+    painter.drawImage(area.topLeft(), m_Traces);
 
     if (m_nCursor >= 0) {
         const int x = area.left() + std::min(ColumnOf(m_nCursor, nSpan, nWidth), nWidth - 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QWidget>
 
@@ -74,11 +75,9 @@ private:
 
     static void BuildEnvelope(const QByteArray& samples, qsizetype nOffset, qsizetype nSpan,
                               int nWidth, Envelope& envelope);
-    void DrawEnvelope(QPainter& painter, const QRect& rect, const Envelope& envelope,
-                      const QColor& color) const;
-    // Only the lowest and highest pixel of each column.
-    void DrawOutline(QPainter& painter, const QRect& rect, const Envelope& envelope,
-                     const QColor& color) const;
+    static void PaintColumns(QImage& image, const Envelope& envelope, QRgb color, bool bEndsOnly);
+    // The traces, drawn once for a size until the samples change.
+    void PaintTraces(const QSize& size);
     void Invalidate();
     void UpdateDescription();
 
@@ -88,8 +87,6 @@ private:
     QList<Stretch> m_Shaded;
     qsizetype m_nCursor = -1;
     int m_nSampleRate = 8000;
-    bool m_bEnvelopesValid = false;
-    int m_nEnvelopeWidth = 0;
-    Envelope m_Trace;
-    Envelope m_OverlayTrace;
+    bool m_bTracesValid = false;
+    QImage m_Traces;
 };
