@@ -1,0 +1,165 @@
+#include "PhrasePreviewPane.h"
+
+#include "audio/Phrase.h"
+#include "controls/WaveformView.h"
+#include "data/DData.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+// How often the cursor moves while the phrase plays (25 times a second).
+const int kCursorInterval = 40;
+
+// Identifies a sound and the chain meant for it: the samples' length and
+// hash, then the chain's own records.
+QByteArray PreviewKey(const QByteArray& sound, const COptimizer* pChain)
+{
+    const quint64 aDigest[] = {static_cast<quint64>(sound.size()),
+                               static_cast<quint64>(qHash(sound))};
+    QByteArray key(reinterpret_cast<const char*>(aDigest), sizeof aDigest);
+    if (pChain) {
+        quint8 aRules[CPhrase::RULES_SIZE];
+        int nRoom = CPhrase::RULES_SIZE;
+        const int nLength = pChain->WriteRules(aRules, nRoom);
+        key.append(reinterpret_cast<const char*>(aRules), nLength);
+    }
+    return key;
+}
+
+} // namespace
+
+CPhrasePreviewPane::CPhrasePreviewPane(QWidget* pParent, CDData* pData)
+    : QWidget(pParent), m_pData(pData)
+{
+    setObjectName(QStringLiteral("phrasePreview"));
+    setAccessibleName(tr("Phrase preview"));
+
+    m_pView = new CWaveformView(this);
+    m_pView->setObjectName(QStringLiteral("phraseWaveform"));
+    m_pView->setAccessibleName(tr("Waveform of the current phrase"));
+    m_pView->SetSampleRate(CChainPreview::SAMPLES_PER_SECOND);
+
+    m_pLengths = new QLabel(this);
+    m_pLengths->setObjectName(QStringLiteral("phraseLengths"));
+    m_pLengths->setAccessibleName(tr("Length before and after"));
+    m_pLengths->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(2);
+    pLayout->addWidget(m_pView, 1);
+    pLayout->addWidget(m_pLengths);
+
+    m_CursorTimer.setInterval(kCursorInterval);
+    connect(&m_CursorTimer, &QTimer::timeout, this, &CPhrasePreviewPane::FollowPlayback);
+    ClearPreview();
+}
+
+QString CPhrasePreviewPane::GetLengthsText() const
+{
+    return m_pLengths->text();
+}
+
+CPhrase* CPhrasePreviewPane::CurrentPhrase() const
+{
+    if (!m_pData)
+        return nullptr;
+    const int nCurrent = m_pData->GetCurrent();
+    if (nCurrent < 0 || nCurrent >= m_pData->GetCount())
+        return nullptr;
+    return m_pData->GetPhrase(nCurrent);
+}
+
+QByteArray CPhrasePreviewPane::SourceOf(const CPhrase& phrase)
+{
+    if (!phrase.GetRawSound().isEmpty())
+        return phrase.GetRawSound();
+    const QString strPath = phrase.GetText();
+    if (strPath.isEmpty() || phrase.GetTextBytes() == CPhrase::kSoundOnly)
+        return QByteArray();
+    const QFileInfo info(strPath);
+    if (!info.isFile())
+        return QByteArray();
+    // Read again only when the file has changed since.
+    if (strPath != m_strFilePath || info.lastModified() != m_FileTime ||
+        info.size() != m_nFileSize) {
+        CPhrase scratch;
+        m_FileSound = scratch.LoadWaveFile(strPath, 0) ? scratch.GetRawSound() : QByteArray();
+        m_strFilePath = strPath;
+        m_FileTime = info.lastModified();
+        m_nFileSize = info.size();
+    }
+    return m_FileSound;
+}
+
+void CPhrasePreviewPane::Refresh()
+{
+    CPhrase* pPhrase = CurrentPhrase();
+    if (!pPhrase) {
+        ClearPreview();
+        return;
+    }
+    QByteArray source = SourceOf(*pPhrase);
+    // Without a source, a phrase read from a data file is shown as stored:
+    // its chain has nothing to run on.
+    const bool bStoredOnly = source.isEmpty();
+    if (bStoredOnly)
+        source = pPhrase->GetSound();
+    if (source.isEmpty()) {
+        ClearPreview();
+        return;
+    }
+    const COptimizer* pChain = bStoredOnly ? nullptr : pPhrase->GetOptimizer();
+    QByteArray key = PreviewKey(source, pChain);
+    if (pPhrase != m_pShown || key != m_ShownKey) {
+        m_Preview.Compute(source, pChain);
+        m_pShown = pPhrase;
+        m_ShownKey = std::move(key);
+        ShowPreview(bStoredOnly);
+    }
+    FollowPlayback();
+}
+
+void CPhrasePreviewPane::ShowPreview(bool bStoredOnly)
+{
+    m_pView->SetSamples(m_Preview.GetRaw());
+    m_pView->SetOverlay(m_Preview.GetProcessed(), m_Preview.GetKeptBegin());
+    const qsizetype nRaw = m_Preview.GetRawLength();
+    QList<CWaveformView::Stretch> shaded;
+    if (m_Preview.GetLeadingCut() > 0)
+        shaded.append({0, m_Preview.GetLeadingCut()});
+    if (m_Preview.GetTrailingCut() > 0)
+        shaded.append({nRaw - m_Preview.GetTrailingCut(), nRaw});
+    m_pView->SetShaded(shaded);
+    m_pLengths->setText(bStoredOnly ? m_Preview.Summary() + tr(" (as stored)")
+                                    : m_Preview.Summary());
+}
+
+void CPhrasePreviewPane::ClearPreview()
+{
+    m_CursorTimer.stop();
+    m_Preview.Clear();
+    m_pShown = nullptr;
+    m_ShownKey.clear();
+    m_pView->Clear();
+    m_pLengths->setText(tr("No sound"));
+}
+
+void CPhrasePreviewPane::FollowPlayback()
+{
+    CPhrase* pPhrase = m_pShown;
+    if (!pPhrase || pPhrase != CurrentPhrase() || !pPhrase->IsPlaying()) {
+        m_CursorTimer.stop();
+        m_pView->SetCursor(-1);
+        return;
+    }
+    // The played position counts samples of the processed sound, which
+    // begins where the leading trim ends.
+    m_pView->SetCursor(m_Preview.GetKeptBegin() + pPhrase->GetPlayedPos());
+    if (!m_CursorTimer.isActive())
+        m_CursorTimer.start();
+}
