@@ -12,6 +12,7 @@
 #include "mainwnd/ImportConvertCommand.h"
 #include "mainwnd/OpenChoiceWatch.h"
 #include "mainwnd/PhraseHistory.h"
+#include "mainwnd/PhrasePreviewPane.h"
 #include "mainwnd/RowClipboard.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
@@ -59,6 +60,11 @@ const char* const kSection = "Vocata";
 const char* const kGridWidthKey = "Grid_Width";
 const char* const kColumnTitles[CVocataDlg::kColumnCount] = {"No.",  "File Path", "Size",
                                                              "Open", "Play",      "Rec"};
+// The preview's band between the grid and the status bar, in dialog units:
+// the window grows by it and everything above keeps its place.
+constexpr int kPreviewTop = 274;
+constexpr int kPreviewHeight = 58;
+constexpr int kPreviewBand = 64;
 // Right edges of the first two status-bar parts, in pixels.
 constexpr int kGaugePartRight = 64;
 constexpr int kSizePartRight = 480;
@@ -153,9 +159,11 @@ CVocataDlg::~CVocataDlg()
     // The grid outlives this part of the window: its last events must not
     // reach handlers whose data set is gone.
     m_pGrid->disconnect(this);
-    // The panel holds a pointer to the data set: it goes first.
+    // The panel and the preview hold pointers to the data set: they go first.
     delete m_pOptions;
     m_pOptions = nullptr;
+    delete m_pPreview;
+    m_pPreview = nullptr;
     m_pHistory.reset();
     m_pData.reset();
 }
@@ -164,7 +172,7 @@ void CVocataDlg::CreateControls()
 {
     const CDialogUnits units(font());
     m_pClient = new QWidget(this);
-    m_pClient->setFixedSize(units.X(358), units.Y(284));
+    m_pClient->setFixedSize(units.X(358), units.Y(284 + kPreviewBand));
 
     const auto makeButton = [this, &units](const QString& strText, int nX, int nWidth) {
         auto* pButton = new QPushButton(strText, m_pClient);
@@ -210,6 +218,12 @@ void CVocataDlg::CreateControls()
     connect(m_pGrid, &CGridCtrl::OnGridDrop, this, &CVocataDlg::OnGridDrop);
     connect(m_pGrid, &CGridCtrl::OnGridDragEnd, this, &CVocataDlg::OnGridDragEnd);
     new CFileDrop(this);
+
+    // Created after the grid, so that Tab reaches it last.
+    m_pPreview = new CPhrasePreviewPane(m_pClient, m_pData.get());
+    m_pPreview->setGeometry(units.Rect(8, kPreviewTop, 341, kPreviewHeight));
+    connect(m_pOptions, &COptimizeRulesDlg::optimizerApplied, m_pPreview,
+            &CPhrasePreviewPane::Refresh);
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
@@ -450,6 +464,9 @@ void CVocataDlg::RefreshGrid()
         if (pCurrent && pCurrent->GetSoundImageSize() != 0)
             m_pOptions->ShowOptimizer(pCurrent->GetOptimizer());
     }
+
+    // The current row, its sound or its playback may have changed.
+    m_pPreview->Refresh();
 
     const QString strSize = QString::asprintf("%6d / %6d bytes", nUsed, nCapacity);
     if (m_pGauge) {

@@ -13,6 +13,7 @@
 class CD857Data;
 class CPhrase;
 class CPhraseHistory;
+class CPhrasePreviewPane;
 class CFileDrop;
 class CGridCtrl;
 class COptimizeRulesDlg;
@@ -28,8 +29,9 @@ class QWidget;
 
 // The program's main window: the buttons, the options panel in its group,
 // the phrase grid with one row per phrase of the data set (number, text,
-// size and the Open, Play and Rec cells) and the status bar showing how much
-// of the radio's announcement memory the set takes. It owns the data set and
+// size and the Open, Play and Rec cells), the preview of the current phrase
+// under the panel's chain and the status bar showing how much of the radio's
+// announcement memory the set takes. It owns the data set and
 // the panel, turns keys and clicks on grid cells into cell actions and runs
 // the file commands on the data set.
 class CVocataDlg : public QDialog
@@ -160,6 +162,7 @@ public:
     QAction* GetRedoAction() const { return m_pRedoAction; }
     CGridCtrl* GetGrid() const { return m_pGrid; }
     COptimizeRulesDlg* GetOptions() const { return m_pOptions; }
+    CPhrasePreviewPane* GetPreview() const { return m_pPreview; }
     QProgressBar* GetGauge() const { return m_pGauge; }
     QLabel* GetSizeText() const { return m_pSizeText; }
     QColor GetSizeTextColor() const { return m_crSizeText; }
@@ -230,6 +233,7 @@ private:
     QPushButton* m_pHelpButton = nullptr;
     QPushButton* m_pMinusButton = nullptr;
     CGridCtrl* m_pGrid = nullptr;
+    CPhrasePreviewPane* m_pPreview = nullptr;
     QFrame* m_pStatusBar = nullptr;
     QProgressBar* m_pGauge = nullptr;
     QLabel* m_pSizeText = nullptr;

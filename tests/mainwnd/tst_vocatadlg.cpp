@@ -4,6 +4,7 @@
 #include "data/D857Data.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/PhraseHistory.h"
+#include "mainwnd/PhrasePreviewPane.h"
 #include "mainwnd/VocataDlg.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "share/WindowMessages.h"
@@ -58,6 +59,7 @@ private slots:
     void dataChangedMessages();
     void importAndConvert_data();
     void importAndConvert();
+    void previewFollowsTheRowAndThePanel();
 
 private:
     void CreateWindow();
@@ -548,6 +550,49 @@ void TestVocataDlg::importAndConvert()
     m_pDlg->GetUndoAction()->trigger();
     QCOMPARE(Phrase(12)->GetText(), QString("before"));
     QCOMPARE(Phrase(12)->GetSound().size(), 300);
+}
+
+// The preview shows the current row's sound under the chain the panel gives
+// it, follows the row and every panel change, and never changes the phrase.
+void TestVocataDlg::previewFollowsTheRowAndThePanel()
+{
+    CreateWindow();
+    const QByteArray silence(2000, '\x80');
+    QByteArray voice;
+    for (int i = 0; i < 3000; ++i)
+        voice.append(static_cast<char>(0x80 + ((i / 8) % 2 ? 50 : -50)));
+    for (const auto& [nPhrase, sound] : {std::pair{3, silence + voice}, std::pair{5, voice}}) {
+        const QByteArray image = CWaveBuilder::Standard(sound);
+        QVERIFY(Phrase(nPhrase)->ParseWave(reinterpret_cast<const quint8*>(image.constData()),
+                                           image.size()));
+        Phrase(nPhrase)->Reoptimize();
+    }
+    m_pDlg->RefreshGrid();
+    CGridCtrl* pGrid = m_pDlg->GetGrid();
+    CPhrasePreviewPane* pPreview = m_pDlg->GetPreview();
+    QVERIFY(pPreview);
+    QVERIFY(pPreview->geometry().top() >= pGrid->geometry().bottom());
+
+    const auto selectPhrase = [&](int nPhrase) {
+        pGrid->SelectCells(pGrid->GetHeaderRowCount() + nPhrase, 1,
+                           pGrid->GetHeaderRowCount() + nPhrase, 1);
+        QCoreApplication::sendPostedEvents();
+    };
+    selectPhrase(3);
+    QCOMPARE(pPreview->GetPreview().GetRaw(), silence + voice);
+    QCOMPARE(pPreview->GetPreview().GetProcessedLength(), silence.size() + voice.size());
+    selectPhrase(5);
+    QCOMPARE(pPreview->GetPreview().GetRaw(), voice);
+    selectPhrase(3);
+
+    auto* pTopTrim = m_pDlg->GetOptions()->findChild<QCheckBox*>(QStringLiteral("2202"));
+    QVERIFY(pTopTrim);
+    QTest::mouseClick(pTopTrim, Qt::LeftButton);
+    QVERIFY(pTopTrim->isChecked());
+    QVERIFY(pPreview->GetPreview().GetLeadingCut() > 0);
+    QCOMPARE(pPreview->GetPreview().GetProcessedLength(),
+             silence.size() + voice.size() - pPreview->GetPreview().GetLeadingCut());
+    QCOMPARE(Phrase(3)->GetSound(), silence + voice);
 }
 
 QTEST_MAIN(TestVocataDlg)
