@@ -63,8 +63,9 @@ void CWaveformView::SetCursor(qsizetype nSample)
     const qsizetype nCursor = nSample < 0 ? -1 : std::min(nSample, GetSpan());
     if (nCursor == m_nCursor)
         return;
+    // The description leaves the cursor out: it moves many times a second
+    // during playback, and each change would reach screen readers.
     m_nCursor = nCursor;
-    UpdateDescription();
     update();
 }
 
@@ -251,7 +252,5 @@ void CWaveformView::UpdateDescription()
         parts << tr("second trace of %1 samples from %2")
                      .arg(m_Overlay.size())
                      .arg(SecondsText(m_nOverlayOffset, m_nSampleRate));
-    if (m_nCursor >= 0)
-        parts << tr("cursor at %1").arg(SecondsText(m_nCursor, m_nSampleRate));
     setAccessibleDescription(parts.join(QStringLiteral("; ")));
 }

@@ -12,7 +12,8 @@
 // column shows the lowest and highest sample it covers. Stretches of the
 // samples can be shaded, a second trace can be drawn over the first (starting
 // at a given sample) and a cursor can mark one position. The accessible
-// description gives the same numbers in words.
+// description gives the length, the shaded stretches and the second trace in
+// words.
 class CWaveformView : public QWidget
 {
     Q_OBJECT

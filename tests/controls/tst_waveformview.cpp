@@ -173,7 +173,7 @@ void TestWaveformView::descriptionGivesTheNumbers()
     view.SetCursor(4000);
     QCOMPARE(view.accessibleDescription(),
              QStringLiteral("1.00 s, 8000 samples; shaded from 0.00 s to 0.25 s; second trace of "
-                            "5000 samples from 0.25 s; cursor at 0.50 s"));
+                            "5000 samples from 0.25 s"));
 }
 
 void TestWaveformView::newSamplesDropTheMarks()
