@@ -1,5 +1,6 @@
 // Writing and reading back a full data set: 47 phrases of the longest storable
-// sound (79,964 samples), each with a 255-byte text and a three-element chain.
+// sound (79,964 samples), each with a 255-byte text and a three-element chain;
+// and loading one such sound from its .wav file.
 #include "SpeechLikeSound.h"
 #include "support/WaveBuilder.h"
 
@@ -67,5 +68,55 @@ void BM_ReadFullDataFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFile(strPath).size());
 }
 BENCHMARK(BM_ReadFullDataFile)->Unit(benchmark::kMillisecond);
+
+// A .wav file of the longest storable sound, in a folder of its own.
+class CWaveFile
+{
+public:
+    CWaveFile() : m_strPath(m_dir.filePath(QStringLiteral("long.wav")))
+    {
+        QFile file(m_strPath);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(CWaveBuilder::Standard(SpeechLikeSound(kSoundLength, 400)));
+    }
+    const QString& Path() const { return m_strPath; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_strPath;
+};
+
+void BM_LoadWaveFile(benchmark::State& state)
+{
+    const CWaveFile wave;
+    CPhrase phrase;
+    for (auto _ : state) {
+        if (!phrase.LoadWaveFile(wave.Path(), 0))
+            state.SkipWithError("load failed");
+    }
+    state.SetBytesProcessed(state.iterations() * kSoundLength);
+}
+BENCHMARK(BM_LoadWaveFile);
+
+// What loading the same file costs at least: opening it, mapping it and one
+// copy of its sound into a buffer of its own. BM_LoadWaveFile's time over this
+// one, from the same run, says how much more the phrase's load does.
+void BM_LoadWaveFileFloor(benchmark::State& state)
+{
+    const CWaveFile wave;
+    for (auto _ : state) {
+        QFile file(wave.Path());
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        const uchar* pImage = file.map(0, file.size());
+        QByteArray sound(reinterpret_cast<const char*>(pImage) + CPhrase::WAVE_HEADER_SIZE,
+                         kSoundLength);
+        benchmark::DoNotOptimize(sound.data());
+    }
+    state.SetBytesProcessed(state.iterations() * kSoundLength);
+}
+BENCHMARK(BM_LoadWaveFileFloor);
 
 } // namespace
