@@ -278,6 +278,10 @@ void TestDesktop::dropOfOneSound()
         QCOMPARE(m_pSound->m_nOutputsCreated, 1);
         QCOMPARE(m_pDlg->GetData()->IsModified(), 1);
         QCOMPARE(m_pDlg->GetGrid()->GetCellText(6, CVocataDlg::COLUMN_PATH), strFile);
+        // The panel's chain goes to the row dropped on, as a click on its
+        // Open cell gives it, and to no other row.
+        QVERIFY(Phrase(5)->GetRulesLength() > 0);
+        QVERIFY(!Phrase(0)->GetOptimizer());
     } else {
         QCOMPARE(m_pPrompt->m_messages.size(), 1);
         QCOMPARE(m_pPrompt->m_messages[0].strText, QString("Wav Format Error"));
