@@ -211,8 +211,14 @@ void CWaveformView::paintEvent(QPaintEvent*)
         return;
     }
     const int nWidth = area.width();
-    if (!m_bTracesValid || m_Traces.size() != area.size())
-        PaintTraces(area.size());
+    // One column per device pixel, so that the traces stay sharp on a
+    // scaled screen.
+    const qreal dRatio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(area.size()) * dRatio).toSize();
+    if (!m_bTracesValid || m_Traces.size() != pixels) {
+        PaintTraces(pixels);
+        m_Traces.setDevicePixelRatio(dRatio);
+    }
 
     for (const Stretch& stretch : m_Shaded) {
         const int nLeft = ColumnOf(stretch.nBegin, nSpan, nWidth);
