@@ -1,17 +1,41 @@
 // prepare: any recording libsndfile reads, converted to the program's
-// format. It runs in vocata-cli-sound, so libsndfile and libsoxr are loaded
-// only for this verb.
+// format. The converter is a module loaded beside the program when this verb
+// runs, so libsndfile and libsoxr are loaded only for it, and it costs no
+// second program start as the sound verbs do.
 #include "CliVerbs.h"
 
 #include "audio/Phrase.h"
-#include "convert/SoundConverter.h"
+#include "convert/SoundConversion.h"
 #include "resources/StringTable.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
+#include <dlfcn.h>
+#include <memory>
 
 namespace {
+
+// A new conversion from the module beside this program; null with the
+// reason in strFault when the module cannot be loaded. The module stays
+// loaded until the program ends.
+std::unique_ptr<ISoundConversion> LoadConversion(QString& strFault)
+{
+    const QString strModule =
+        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() +
+        QLatin1Char('/') + QLatin1String(kSoundConversionModule);
+    void* pModule = dlopen(QFile::encodeName(strModule).constData(), RTLD_NOW | RTLD_LOCAL);
+    const auto create = pModule ? reinterpret_cast<CreateSoundConversionFunction>(
+                                      dlsym(pModule, kCreateSoundConversion))
+                                : nullptr;
+    if (!create) {
+        strFault =
+            QStringLiteral("Cannot load %1: %2").arg(strModule, QString::fromLocal8Bit(dlerror()));
+        return nullptr;
+    }
+    return std::unique_ptr<ISoundConversion>(create());
+}
 
 int ReadStandardInput(QByteArray& bytes)
 {
@@ -40,7 +64,7 @@ void ClearProgress()
     std::fflush(stdout);
 }
 
-void WarnAboutResult(const CSoundConverter& converter, const QString& strOut)
+void WarnAboutResult(const ISoundConversion& converter, const QString& strOut)
 {
     if (converter.ClippedSamples() > 0)
         PrintWarning(QStringLiteral("%1 samples were beyond full scale and were clipped")
@@ -68,7 +92,11 @@ int RunPrepare(const CCliArguments& args)
             return CliFail(strTargetFault);
     }
 
-    CSoundConverter converter;
+    QString strFault;
+    const std::unique_ptr<ISoundConversion> pConverter = LoadConversion(strFault);
+    if (!pConverter)
+        return CliFail(strFault);
+    ISoundConversion& converter = *pConverter;
     const bool bProgress = !bToStandardOutput && ShowsProgress();
     if (bProgress)
         converter.SetProgress(ShowProgress);
@@ -88,8 +116,7 @@ int RunPrepare(const CCliArguments& args)
         return CliFail(converter.Fault());
     WarnAboutResult(converter, bToStandardOutput ? QStringLiteral("the result") : strOut);
 
-    const QByteArray image = MakeWaveImage(samples);
-    QString strFault;
+    const QByteArray image = converter.WaveImage(samples);
     if (bToStandardOutput) {
         if (!WriteStandardOutput(image, strFault))
             return CliFail(strFault);

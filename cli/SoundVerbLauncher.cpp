@@ -1,7 +1,6 @@
-// play, record and prepare in vocata-cli: Qt Multimedia, libsndfile and
-// libsoxr would load Gui, X11, the sound server's client and the codecs into
-// every run, so these verbs are carried out by vocata-cli-sound beside this
-// program, which takes over the process.
+// play and record in vocata-cli: Qt Multimedia would load Gui, X11 and the
+// sound server's client into every run, so these verbs are carried out by
+// vocata-cli-sound beside this program, which takes over the process.
 #include "CliVerbs.h"
 
 #include <QFile>
@@ -45,11 +44,6 @@ int RunPlay(const CCliArguments&)
 }
 
 int RunRecord(const CCliArguments&)
-{
-    return RunSoundProgram();
-}
-
-int RunPrepare(const CCliArguments&)
 {
     return RunSoundProgram();
 }

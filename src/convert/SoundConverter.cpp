@@ -6,7 +6,6 @@
 
 #include "audio/Phrase.h"
 #include "audio/WaveFormat.h"
-#include "share/SafeFile.h"
 
 #include <QtEndian>
 
@@ -69,19 +68,6 @@ CSoundConverter::Outcome CSoundConverter::ConvertBytes(const QByteArray& bytes,
     if (!reader.Open(bytes, strName))
         return Fail(reader.Fault());
     return Run(reader, samples);
-}
-
-CSoundConverter::Outcome CSoundConverter::ConvertToWaveFile(const QString& strSource,
-                                                            const QString& strTarget)
-{
-    QByteArray samples;
-    const Outcome outcome = ConvertFile(strSource, samples);
-    if (outcome != Outcome::Done)
-        return outcome;
-    const WholeFileWrite written = WriteWholeFile(strTarget, {MakeWaveImage(samples)});
-    if (written.IsDone())
-        return Outcome::Done;
-    return Fail(QStringLiteral("Cannot write %1: %2").arg(strTarget, written.strError));
 }
 
 CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArray& samples)

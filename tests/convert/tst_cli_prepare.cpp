@@ -23,6 +23,8 @@ private slots:
     void pipesStandardStreams();
     void warnsAboutLongSound();
     void listedInHelp();
+    void loadsConverterAlone();
+    void reportsMissingConverter();
 
 private:
     QString Path(const QString& strName) const { return m_dir.filePath(strName); }
@@ -190,6 +192,48 @@ void TestCliPrepare::listedInHelp()
              qPrintable(help.StrOut()));
     QVERIFY(help.StrOut().contains(QLatin1String("- for standard input or output")));
     QVERIFY(RunCli({"--help"}).StrOut().contains(QLatin1String("  prepare IN OUT.wav\n")));
+}
+
+// The converter comes in as a module when prepare runs, with libsndfile and
+// libsoxr and nothing of the sound verbs' Qt Multimedia start-up.
+void TestCliPrepare::loadsConverterAlone()
+{
+    if (m_strSource.isEmpty())
+        QSKIP("sox is not installed; it makes the fixtures");
+    CliRunSetup setup;
+    // The loader names every object it loads, at start and by dlopen alike.
+    setup.environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    const CliResult result = RunCli(Expand({"-q", "prepare", "<in>", "<out>"}), setup);
+    QCOMPARE(result.nExit, 0);
+    for (const char* pszLibrary : {"vocata-convert.so", "libsndfile", "libsoxr"})
+        QVERIFY2(result.strErr.contains(QLatin1String(pszLibrary)), pszLibrary);
+    for (const char* pszLibrary : {"libQt6Multimedia", "libQt6Gui", "libQt6Network"})
+        QVERIFY2(!result.strErr.contains(QLatin1String(pszLibrary)), pszLibrary);
+}
+
+// A program installed without its converter says which file it could not
+// load and why, and writes nothing.
+void TestCliPrepare::reportsMissingConverter()
+{
+    if (m_strSource.isEmpty())
+        QSKIP("sox is not installed; it makes the fixtures");
+    QTemporaryDir programDir;
+    QVERIFY(programDir.isValid());
+    const QString strProgram = programDir.filePath(QStringLiteral("vocata-cli"));
+    QVERIFY(QFile::copy(QStringLiteral(VOCATA_CLI), strProgram));
+
+    QProcess process;
+    process.start(strProgram, {QStringLiteral("prepare"), m_strSource, m_strTarget});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString strModule = programDir.filePath(QStringLiteral("vocata-convert.so"));
+    const QString strErr = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(strErr.startsWith(QStringLiteral("Cannot load %1: ").arg(strModule)),
+             qPrintable(strErr));
+    QVERIFY2(strErr.endsWith(QLatin1String("No such file or directory\n")), qPrintable(strErr));
+    QVERIFY(process.readAllStandardOutput().isEmpty());
+    QVERIFY(!QFile::exists(m_strTarget));
 }
 
 QTEST_GUILESS_MAIN(TestCliPrepare)
