@@ -9,7 +9,8 @@
 #   the medians are compared.
 #
 # Ratios: SNR ours - sox in dB (0 or more: no worse), time ours / sox
-# (1 or less: no slower).
+# (1 or less: no slower). The start of either program alone (--version) is
+# timed too: the floor the short inputs' times stand on.
 #
 #   bench/compare-convert.sh [VOCATA_CLI] [RUNS]
 #
@@ -112,6 +113,13 @@ for path in sys.argv[1:]:
     print("%-18s %8.2f %8.2f %+7.2f %9.2f %9.2f %6.2f" %
           (os.path.basename(path)[:18], snr_ours, snr_sox, snr_ours - snr_sox,
            t_ours * 1e3, t_sox * 1e3, t_ours / t_sox))
+start_ours, start_sox = [], []
+for _ in range(runs):
+    start_ours.append(timed([cli, "--version"]))
+    start_sox.append(timed(["sox", "--version"]))
+t_ours, t_sox = statistics.median(start_ours), statistics.median(start_sox)
+print("%-18s %8s %8s %7s %9.2f %9.2f %6.2f" %
+      ("start (--version)", "", "", "", t_ours * 1e3, t_sox * 1e3, t_ours / t_sox))
 print("SNR ours - sox: median %+.2f dB, worst %+.2f dB" % (statistics.median(diffs), min(diffs)))
 print("time ours / sox: median %.2f, worst %.2f (medians of %d paired runs)" %
       (statistics.median(ratios), max(ratios), runs))
