@@ -1,6 +1,7 @@
 // vocata-cli: the program's data and sound work from the command line.
 #include "CliVerbs.h"
 
+#include "share/SafeFile.h"
 #include "share/UserPrompt.h"
 
 #include <QCoreApplication>
@@ -306,6 +307,8 @@ int main(int argc, char* argv[])
     std::setlocale(LC_ALL, "");
     g_pQtMessageHandler = qInstallMessageHandler(FilterQtMessage);
     SetUserPrompt(&g_prompt);
+    // A run has nothing unsaved to lose, so input files are mapped, not copied.
+    CFileImage::SetMappingAllowed(true);
     g_nArgc = argc;
     g_ppArgv = argv;
 

@@ -1,5 +1,7 @@
 #include "SafeFile.h"
 
+#include "FreshMemory.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -35,6 +37,13 @@ bool WriteFully(QFileDevice& device, QByteArrayView bytes)
     return true;
 }
 
+bool CFileImage::s_bMappingAllowed = false;
+
+void CFileImage::SetMappingAllowed(bool bAllowed)
+{
+    s_bMappingAllowed = bAllowed;
+}
+
 WholeFileRead CFileImage::Load(const QString& strPath, qint64 nMaxSize)
 {
     m_bytes.clear();
@@ -53,13 +62,14 @@ WholeFileRead CFileImage::Load(const QString& strPath, qint64 nMaxSize)
     // a file that fills its last page has no such byte and is read instead,
     // like a file whose size says nothing (a device, a file in /proc).
     static const qint64 nPage = sysconf(_SC_PAGESIZE);
-    if (nSize > 0 && nSize % nPage != 0) {
+    if (s_bMappingAllowed && nSize > 0 && nSize % nPage != 0) {
         if (const uchar* pMap = m_file.map(0, nSize)) {
             m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(pMap), nSize);
             return {WholeFileRead::Done, QString(), nSize};
         }
     }
     m_bytes = QByteArray(nSize, Qt::Uninitialized);
+    PrefaultForWriting(m_bytes.data(), nSize);
     // The read past the last byte must find the end: a file that reads short
     // or fails there is not taken for data.
     char cPast = 0;

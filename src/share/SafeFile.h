@@ -57,12 +57,9 @@ struct WholeFileRead
     operator Outcome() const { return outcome; }
 };
 
-// The whole content of a file, to be parsed in place. A plain file is mapped,
-// so reading it takes no fresh memory and no copy (fresh memory costs a fault
-// per page, which is most of the time a read would take); anything else is
-// read into memory. The size is checked before anything is mapped or
-// allocated, so a huge file costs nothing. The bytes stay valid while the
-// image lives and are followed by a 0 byte.
+// The whole content of a file, to be parsed in place. The size is checked
+// before anything is allocated or mapped, so a huge file costs nothing. The
+// bytes stay valid while the image lives and are followed by a 0 byte.
 class CFileImage
 {
 public:
@@ -72,6 +69,14 @@ public:
 
     WholeFileRead Load(const QString& strPath, qint64 nMaxSize);
 
+    // Whether a plain file may be mapped instead of read (off by default).
+    // Mapping spares a copy into fresh memory, which costs a fault per page,
+    // but a mapped file that shrinks or fails while it is parsed (truncated by
+    // another program, a USB stick pulled) ends the process with SIGBUS
+    // instead of an error. Only a process with nothing unsaved to lose turns
+    // it on: the command-line tool, whose outputs go through save files.
+    static void SetMappingAllowed(bool bAllowed);
+
     QByteArrayView Bytes() const { return m_bytes; }
     const quint8* Data() const { return reinterpret_cast<const quint8*>(m_bytes.constData()); }
     qint64 Size() const { return m_bytes.size(); }
@@ -80,6 +85,8 @@ public:
     QByteArray RawBytes() const { return QByteArray::fromRawData(m_bytes.constData(), Size()); }
 
 private:
-    QFile m_file;       // holds the mapping
+    static bool s_bMappingAllowed;
+
+    QFile m_file;       // holds a mapping
     QByteArray m_bytes; // over the mapping, or the bytes read
 };

@@ -92,7 +92,7 @@ void TestSafeFile::read_data()
     QTest::addColumn<QString>("strError");
     QTest::addColumn<qint64>("nSize");
 
-    // Files that end inside a page are mapped, the others read.
+    // Where mapping is allowed, files that end inside a page are mapped, the others read.
     QTest::newRow("ends inside a page")
         << "@ten.bin" << int(WholeFileRead::Done) << "" << qint64(10);
     QTest::newRow("fills its last page")
@@ -131,23 +131,28 @@ void TestSafeFile::read()
     }
     strPath.replace(QLatin1Char('@'), m_dir.path() + QLatin1Char('/'));
 
-    CFileImage image;
-    // A second load replaces the first.
-    QVERIFY(image.Load(Path("most.bin"), 5000).IsDone());
-    const WholeFileRead read = image.Load(strPath, 5000);
-    QCOMPARE(int(read.outcome), outcome);
-    QCOMPARE(read.IsDone(), outcome == WholeFileRead::Done);
-    QCOMPARE(read.strError, strError);
-    QCOMPARE(read.nSize, nSize);
-    if (!read.IsDone()) {
-        QCOMPARE(image.Size(), 0);
-        return;
+    // Read, and mapped where mapping is allowed: the same bytes either way.
+    for (const bool bMap : {false, true}) {
+        CFileImage::SetMappingAllowed(bMap);
+        CFileImage image;
+        // A second load replaces the first.
+        QVERIFY(image.Load(Path("most.bin"), 5000).IsDone());
+        const WholeFileRead read = image.Load(strPath, 5000);
+        CFileImage::SetMappingAllowed(false);
+        QCOMPARE(int(read.outcome), outcome);
+        QCOMPARE(read.IsDone(), outcome == WholeFileRead::Done);
+        QCOMPARE(read.strError, strError);
+        QCOMPARE(read.nSize, nSize);
+        if (!read.IsDone()) {
+            QCOMPARE(image.Size(), 0);
+            continue;
+        }
+        QCOMPARE(image.Size(), nSize);
+        QCOMPARE(image.Bytes(), QByteArrayView(content.left(nSize)));
+        QCOMPARE(image.RawBytes(), content.left(nSize));
+        // A text running to the end of the file ends there.
+        QCOMPARE(image.Data()[nSize], quint8(0));
     }
-    QCOMPARE(image.Size(), nSize);
-    QCOMPARE(image.Bytes(), QByteArrayView(content.left(nSize)));
-    QCOMPARE(image.RawBytes(), content.left(nSize));
-    // A text running to the end of the file ends there.
-    QCOMPARE(image.Data()[nSize], quint8(0));
 }
 
 QTEST_GUILESS_MAIN(TestSafeFile)
