@@ -35,12 +35,18 @@ for program in vocata vocata-cli; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program does not lead to a program"
 done
 appdir=$(dirname "$(readlink -f "$prefix/bin/vocata")")
-for file in vocata vocata-cli vocata-cli-sound AccessModes.hash vocata.html; do
+for file in vocata vocata-cli vocata-cli-sound vocata-convert.so AccessModes.hash vocata.html; do
     expect_file "$appdir/$file"
 done
 [ "$(dirname "$(readlink -f "$prefix/bin/vocata-cli")")" = "$appdir" ] ||
     fail "vocata-cli is not installed beside vocata-cli-sound"
 "$prefix/bin/vocata-cli" --version >/dev/null || fail "the installed vocata-cli does not run"
+# prepare loads its converter module from the program's folder.
+if command -v sox >/dev/null; then
+    sox -n -r 44100 -c 2 -b 16 "$prefix/tone.wav" synth 0.2 sine 440
+    "$prefix/bin/vocata-cli" prepare -q "$prefix/tone.wav" "$prefix/tone-8k.wav" ||
+        fail "the installed vocata-cli cannot prepare a sound"
+fi
 
 desktop=$prefix/share/applications/vocata.desktop
 mime=$prefix/share/mime/packages/vocata.xml
