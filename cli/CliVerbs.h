@@ -62,11 +62,9 @@ void PrintWarning(const QString& strLine);
 bool ShowsProgress();
 // Prints one line on stderr and returns EXIT_FAILED.
 int CliFail(const QString& strLine);
-// The last message the program itself reported while the verb ran, on one
-// line; empty when there was none. Taking it clears it.
-QString TakeProgramMessage();
-// CliFail with the program's own message when it reported one, else strFallback.
-int CliFailAsProgram(const QString& strFallback);
+// CliFail with the sound device's own text for the phrase's last failure
+// when there was one, else strFallback.
+int CliFailWithDeviceError(const CPhrase& phrase, const QString& strFallback);
 
 // The chain options: --level, --trim-top, --trim-end, --top-threshold N,
 // --top-reduction P, --end-threshold N, --end-reduction P.

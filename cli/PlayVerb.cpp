@@ -99,9 +99,9 @@ int RunPlay(const CCliArguments& args)
 
     CQtSoundDeviceFactory factory;
     SetSoundDeviceFactory(&factory);
-    const int nExit =
-        phrase.Play() ? QCoreApplication::exec()
-                      : CliFailAsProgram(QLatin1String("Cannot play ") + args.Operands().first());
+    const int nExit = phrase.Play() ? QCoreApplication::exec()
+                                    : CliFailWithDeviceError(phrase, QLatin1String("Cannot play ") +
+                                                                         args.Operands().first());
     phrase.ClosePlayDevice();
     SetSoundDeviceFactory(nullptr);
     return nExit;

@@ -100,8 +100,9 @@ int RunRecord(const CCliArguments& args)
 
     CQtSoundDeviceFactory factory;
     SetSoundDeviceFactory(&factory);
-    const int nExit = phrase.StartRecord() ? QCoreApplication::exec()
-                                           : CliFailAsProgram(QLatin1String("Cannot record"));
+    const int nExit = phrase.StartRecord()
+                          ? QCoreApplication::exec()
+                          : CliFailWithDeviceError(phrase, QLatin1String("Cannot record"));
     phrase.CloseRecordDevice();
     SetSoundDeviceFactory(nullptr);
     return nExit;

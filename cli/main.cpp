@@ -1,6 +1,7 @@
 // vocata-cli: the program's data and sound work from the command line.
 #include "CliVerbs.h"
 
+#include "audio/Phrase.h"
 #include "share/SafeFile.h"
 #include "share/UserPrompt.h"
 
@@ -99,17 +100,16 @@ const char* const kChainHelp =
     "leading and trailing silence. N (threshold) is 5, 10, 15, 20, 25 or 30, default 15;\n"
     "P (reduction level, percent) is 10 to 90, default 80 for the top and 40 for the end.\n";
 
-// Messages the program shows while a verb runs are kept, so that a failing
-// verb reports the program's own words in its one line on stderr.
+// Messages the program shows while a verb runs are not printed: each
+// failure reaches the verb with its reason, and the verb reports it in its
+// one line on stderr.
 class CCliPrompt : public CConsolePrompt
 {
 public:
-    int ShowMessage(QObject*, const QString& strText, PromptStyle style) override
+    int ShowMessage(QObject*, const QString&, PromptStyle style) override
     {
-        m_strLast = strText;
         return style == PromptStyle::QuestionYesNoCancel ? IDCANCEL : IDOK;
     }
-    QString m_strLast;
 };
 
 CCliPrompt g_prompt;
@@ -284,17 +284,10 @@ int CliFail(const QString& strLine)
     return EXIT_FAILED;
 }
 
-QString TakeProgramMessage()
+int CliFailWithDeviceError(const CPhrase& phrase, const QString& strFallback)
 {
-    QString strText = g_prompt.m_strLast;
-    g_prompt.m_strLast.clear();
-    return strText.replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
-int CliFailAsProgram(const QString& strFallback)
-{
-    const QString strProgram = TakeProgramMessage();
-    return CliFail(strProgram.isEmpty() ? strFallback : strProgram);
+    const QString strDevice = phrase.GetDeviceError();
+    return CliFail(strDevice.isEmpty() ? strFallback : strDevice);
 }
 
 int main(int argc, char* argv[])

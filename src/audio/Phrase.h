@@ -115,6 +115,9 @@ public:
     // whether it reached 0 or 255; both reset when a recording starts.
     int GetInputPeak() const { return m_nInputPeak; }
     bool IsInputClipped() const { return m_bInputClipped; }
+    // The text of the last sound-device failure, as it was shown to the user;
+    // empty while there was none.
+    QString GetDeviceError() const { return m_strDeviceError; }
 
 protected:
     bool event(QEvent* pEvent) override;
@@ -155,6 +158,7 @@ private:
     int m_nBufferSize = BUFFER_SIZE;
     int m_nMaxRecord = MAX_RECORD;
     int m_nInputPeak = 0;
+    QString m_strDeviceError;
     bool m_bInputClipped = false;
     QByteArray m_Sound;
     QByteArray m_RawSound;

@@ -313,6 +313,7 @@ void CPhrase::CloseRecordDevice()
 
 void CPhrase::ShowDeviceError(const QString& strText)
 {
+    m_strDeviceError = strText;
     GetUserPrompt().ShowMessage(m_pOwner, strText.left(256), PromptStyle::ErrorOk);
 }
 
