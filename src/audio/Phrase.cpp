@@ -106,19 +106,7 @@ int CPhrase::WriteWave(quint8* pBuffer, qint64 nCapacity) const
 
 void CPhrase::WriteHeader(quint8* pBuffer) const
 {
-    const quint32 nSoundLength = static_cast<quint32>(m_Sound.size());
-    std::memcpy(pBuffer, "RIFF", 4);
-    qToLittleEndian<quint32>(nSoundLength + 36, pBuffer + 4);
-    std::memcpy(pBuffer + 8, "WAVEfmt ", 8);
-    qToLittleEndian<quint32>(WAVE_FORMAT_RECORD_SIZE, pBuffer + 16);
-    qToLittleEndian<quint16>(m_Format.wFormatTag, pBuffer + 20);
-    qToLittleEndian<quint16>(m_Format.nChannels, pBuffer + 22);
-    qToLittleEndian<quint32>(m_Format.nSamplesPerSec, pBuffer + 24);
-    qToLittleEndian<quint32>(m_Format.nAvgBytesPerSec, pBuffer + 28);
-    qToLittleEndian<quint16>(m_Format.nBlockAlign, pBuffer + 32);
-    qToLittleEndian<quint16>(m_Format.wBitsPerSample, pBuffer + 34);
-    std::memcpy(pBuffer + 36, "data", 4);
-    qToLittleEndian<quint32>(nSoundLength, pBuffer + 40);
+    WriteWaveHeader(pBuffer, m_Format, static_cast<quint32>(m_Sound.size()));
 }
 
 int CPhrase::WriteBlockHeader(quint8* pHeader) const

@@ -3,6 +3,8 @@
 #include <QtEndian>
 #include <QtGlobal>
 
+#include <cstring>
+
 // Format record of a sound (the "fmt " chunk plus the extra-size word).
 struct CWaveFormat
 {
@@ -56,4 +58,22 @@ inline CWaveFormat ReadWaveFormatRecord(const quint8* p, qint64 nLength,
     if (nLength >= WAVE_FORMAT_EXTRA_SIZE)
         format.cbSize = qFromLittleEndian<quint16>(p + 16);
     return format;
+}
+
+// Writes the 44-byte header of a canonical .wav file (RIFF, a 16-byte "fmt "
+// chunk, the "data" chunk's head) for nSoundLength bytes of sound in format.
+inline void WriteWaveHeader(quint8* p, const CWaveFormat& format, quint32 nSoundLength)
+{
+    std::memcpy(p, "RIFF", 4);
+    qToLittleEndian<quint32>(nSoundLength + 36, p + 4);
+    std::memcpy(p + 8, "WAVEfmt ", 8);
+    qToLittleEndian<quint32>(WAVE_FORMAT_RECORD_SIZE, p + 16);
+    qToLittleEndian<quint16>(format.wFormatTag, p + 20);
+    qToLittleEndian<quint16>(format.nChannels, p + 22);
+    qToLittleEndian<quint32>(format.nSamplesPerSec, p + 24);
+    qToLittleEndian<quint32>(format.nAvgBytesPerSec, p + 28);
+    qToLittleEndian<quint16>(format.nBlockAlign, p + 32);
+    qToLittleEndian<quint16>(format.wBitsPerSample, p + 34);
+    std::memcpy(p + 36, "data", 4);
+    qToLittleEndian<quint32>(nSoundLength, p + 40);
 }

@@ -7,9 +7,6 @@
 #include "audio/Phrase.h"
 #include "audio/WaveFormat.h"
 
-#include <QtEndian>
-
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -138,21 +135,8 @@ CSoundConverter::Outcome CSoundConverter::Fail(const QString& strFault)
 
 QByteArray MakeWaveImage(const QByteArray& samples)
 {
-    const CWaveFormat& format = kFixedWaveFormat;
     QByteArray image(CPhrase::WAVE_HEADER_SIZE, Qt::Uninitialized);
-    auto* p = reinterpret_cast<quint8*>(image.data());
-    const quint32 nLength = quint32(samples.size());
-    std::memcpy(p, "RIFF", 4);
-    qToLittleEndian<quint32>(nLength + 36, p + 4);
-    std::memcpy(p + 8, "WAVEfmt ", 8);
-    qToLittleEndian<quint32>(WAVE_FORMAT_RECORD_SIZE, p + 16);
-    qToLittleEndian<quint16>(format.wFormatTag, p + 20);
-    qToLittleEndian<quint16>(format.nChannels, p + 22);
-    qToLittleEndian<quint32>(format.nSamplesPerSec, p + 24);
-    qToLittleEndian<quint32>(format.nAvgBytesPerSec, p + 28);
-    qToLittleEndian<quint16>(format.nBlockAlign, p + 32);
-    qToLittleEndian<quint16>(format.wBitsPerSample, p + 34);
-    std::memcpy(p + 36, "data", 4);
-    qToLittleEndian<quint32>(nLength, p + 40);
+    WriteWaveHeader(reinterpret_cast<quint8*>(image.data()), kFixedWaveFormat,
+                    quint32(samples.size()));
     return image + samples;
 }
