@@ -148,11 +148,13 @@ void CDData::OnFileNew()
     PostDataChanged(1);
 }
 
-void CDData::OnFileOpen()
+bool CDData::OnFileOpen()
 {
+    bool bRead = false;
     if (QuerySaveChanges()) {
         QString strChosen;
         if (AskDataFileName(true, QString(), strChosen) && ReadDataFile(strChosen)) {
+            bRead = true;
             m_strCurrentDat = strChosen;
             m_strFilePath = strChosen;
             m_bModified = 0;
@@ -162,6 +164,7 @@ void CDData::OnFileOpen()
         }
     }
     PostDataChanged(0);
+    return bRead;
 }
 
 void CDData::OnFileSave()

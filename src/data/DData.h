@@ -55,7 +55,8 @@ public:
     void NotifyChanged();
 
     void OnFileNew();
-    void OnFileOpen();
+    // True when a file was read and now is the set.
+    bool OnFileOpen();
     void OnFileSave();
     void OnFileSaveAs();
 

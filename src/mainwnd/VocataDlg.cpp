@@ -10,7 +10,6 @@
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/HelpFile.h"
 #include "mainwnd/ImportConvertCommand.h"
-#include "mainwnd/OpenChoiceWatch.h"
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/PhrasePreviewPane.h"
 #include "mainwnd/RowClipboard.h"
@@ -282,11 +281,7 @@ void CVocataDlg::OnFileNew()
 
 void CVocataDlg::OnFileOpen()
 {
-    COpenChoiceWatch watch;
-    m_pData->OnFileOpen();
-    const QString strChosen = watch.GetChosenFile();
-    AfterFileCommand(!strChosen.isEmpty() && m_pData->GetFilePath() == strChosen &&
-                     !m_pData->IsModified());
+    AfterFileCommand(m_pData->OnFileOpen());
 }
 
 void CVocataDlg::OnFileSave()
