@@ -1,6 +1,7 @@
 #include "XmlProfile.h"
 
 #include "XmlDocumentFile.h"
+#include "share/HLogPrint.h"
 #include "share/LeadingInt.h"
 #include "share/PathHelpers.h"
 #include "share/SafeFile.h"
@@ -137,6 +138,17 @@ bool CXmlProfile::WriteProfileInt(const QString& strSection, const QString& strE
 
 bool CXmlProfile::WriteProfileString(const QString& strSection, const QString& strEntry,
                                      const QString& strValue)
+{
+    if (StoreValue(strSection, strEntry, strValue))
+        return true;
+    // Callers go on without the value; the log keeps why it was not stored.
+    HLOG_PRINT(0, HLOG_ERROR, "Setting %s/%s not stored: %s", qPrintable(strSection),
+               qPrintable(strEntry), qPrintable(m_strWriteFault));
+    return false;
+}
+
+bool CXmlProfile::StoreValue(const QString& strSection, const QString& strEntry,
+                             const QString& strValue)
 {
     if (!IsXmlName(strSection) || !IsXmlName(strEntry) || !IsXmlText(strValue)) {
         m_strWriteFault = QLatin1String("a name or value the settings file cannot hold");

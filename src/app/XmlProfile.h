@@ -30,18 +30,17 @@ public:
     bool WriteProfileInt(const QString& strSection, const QString& strEntry, int nValue) override;
     bool WriteProfileString(const QString& strSection, const QString& strEntry,
                             const QString& strValue) override;
-    // Why the last write stored nothing, for whoever reports it; empty after
-    // one that stored its value.
-    const QString& GetWriteFault() const { return m_strWriteFault; }
 
 private:
     // A missing file counts as malformed.
     XmlParse Load(XmlDocumentFile& file) const;
+    // The write itself; on failure m_strWriteFault says why.
+    bool StoreValue(const QString& strSection, const QString& strEntry, const QString& strValue);
     bool Save(const XmlDocumentFile& file);
     bool FindValue(const QString& strSection, const QString& strEntry, QString& strValue) const;
 
     QString m_strFilePath;
-    QString m_strWriteFault;
+    QString m_strWriteFault; // why the last write stored nothing
 };
 
 // The settings file for a program in strProgramFolder (ending in "/") named

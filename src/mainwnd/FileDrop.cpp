@@ -3,9 +3,9 @@
 #include "data/D857Data.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/VocataDlg.h"
+#include "share/PathHelpers.h"
 
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
@@ -30,14 +30,13 @@ QStringList CFileDrop::LocalFiles(const QMimeData* pData)
 
 bool CFileDrop::IsDataFile(const QString& strPath)
 {
-    const QString strExtension = QFileInfo(strPath).suffix();
-    return strExtension.compare(QLatin1String("d857"), Qt::CaseInsensitive) == 0 ||
-           strExtension.compare(QLatin1String("d604"), Qt::CaseInsensitive) == 0;
+    const QString strExtension = GetLowerExtension(strPath);
+    return strExtension == QLatin1String("d857") || strExtension == QLatin1String("d604");
 }
 
 bool CFileDrop::IsSoundFile(const QString& strPath)
 {
-    return QFileInfo(strPath).suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0;
+    return GetLowerExtension(strPath) == QLatin1String("wav");
 }
 
 int CFileDrop::PhraseAt(const QPoint& viewportPos) const

@@ -59,11 +59,6 @@ CPhrasePreviewPane::CPhrasePreviewPane(QWidget* pParent, CDData* pData)
     ClearPreview();
 }
 
-QString CPhrasePreviewPane::GetLengthsText() const
-{
-    return m_pLengths->text();
-}
-
 CPhrase* CPhrasePreviewPane::CurrentPhrase() const
 {
     if (!m_pData)

@@ -27,7 +27,6 @@ public:
 
     const CChainPreview& GetPreview() const { return m_Preview; }
     CWaveformView* GetView() const { return m_pView; }
-    QString GetLengthsText() const;
 
 public slots:
     // Shows the current phrase with its own chain (the panel gives it a new

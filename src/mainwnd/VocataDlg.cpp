@@ -533,12 +533,10 @@ int CVocataDlg::DispatchCellAction(int nRow, int nPhrase, int nColumn, int nActi
 
 int CVocataDlg::RunCellCommand(int nPhrase, int nColumn, const QString& strStepName)
 {
-    CPhrase backup;
     int nResult = 0;
     CPhrase* pPhrase = nPhrase >= 0 ? m_pData->GetPhrase(nPhrase) : nullptr;
     if (pPhrase && nColumn >= COLUMN_OPEN && nColumn <= COLUMN_REC) {
         const CPhraseSnapshot before(*m_pData);
-        backup.CopyFrom(*pPhrase);
         if (pPhrase->HasNoSound())
             m_pOptions->ApplyToPhrase(nPhrase);
         else
@@ -553,7 +551,7 @@ int CVocataDlg::RunCellCommand(int nPhrase, int nColumn, const QString& strStepN
         if (nDone == 0) {
             // Undo whatever the command changed: a sound that cannot be
             // played is not kept.
-            pPhrase->CopyFrom(backup);
+            pPhrase->CopyFrom(before.Get(nPhrase));
             RefreshGrid();
         } else {
             // Play makes a step only when it processed the sound anew.
@@ -642,7 +640,7 @@ void CVocataDlg::ImportSoundFiles(int nPhrase, const QStringList& paths)
     for (const QString& strPath : paths) {
         if (nTarget >= m_pData->GetCount())
             break;
-        if (LoadDroppedSound(nTarget, strPath))
+        if (LoadDroppedSound(nTarget, strPath, before))
             ++nTarget;
         else
             refused.append(QFileInfo(strPath).fileName());
@@ -673,14 +671,15 @@ void CVocataDlg::ImportAndConvert()
                        CellActionCommand, QStringLiteral("Import and Convert"));
 }
 
-bool CVocataDlg::LoadDroppedSound(int nPhrase, const QString& strPath)
+bool CVocataDlg::LoadDroppedSound(int nPhrase, const QString& strPath,
+                                  const CPhraseSnapshot& before)
 {
     CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
-    CPhrase backup;
-    backup.CopyFrom(*pPhrase);
     m_pOptions->ApplyToPhrase(nPhrase);
     if (!pPhrase->LoadWaveFile(strPath, 1)) {
-        pPhrase->CopyFrom(backup);
+        // A refused file leaves the row as the drop found it; the next file
+        // is tried on the same row.
+        pPhrase->CopyFrom(before.Get(nPhrase));
         return false;
     }
     if (pPhrase->EnsureLoaded())

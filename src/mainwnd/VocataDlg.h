@@ -14,7 +14,7 @@ class CD857Data;
 class CPhrase;
 class CPhraseHistory;
 class CPhrasePreviewPane;
-class CFileDrop;
+class CPhraseSnapshot;
 class CGridCtrl;
 class COptimizeRulesDlg;
 class IProfile;
@@ -202,7 +202,7 @@ private:
     int DispatchPointerCell(int nPointerRow, int nPointerColumn);
     // Loads a sound into phrase nPhrase with the panel's chain, without
     // playing it; false (and the phrase as it was) when the file is unusable.
-    bool LoadDroppedSound(int nPhrase, const QString& strPath);
+    bool LoadDroppedSound(int nPhrase, const QString& strPath, const CPhraseSnapshot& before);
     int ActionOf(int nColumn, int GridColumn::*pAction) const;
     void CreateEditActions();
     void RunEditCommand(int nCommand);

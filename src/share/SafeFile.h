@@ -21,8 +21,6 @@ struct WholeFileWrite
     QString strError;
 
     bool IsDone() const { return outcome == Done; }
-    // So that a caller can switch on the outcome alone.
-    operator Outcome() const { return outcome; }
 };
 
 // Writes parts, one after the other, as the whole content of the file at
@@ -54,7 +52,6 @@ struct WholeFileRead
     qint64 nSize = 0;
 
     bool IsDone() const { return outcome == Done; }
-    operator Outcome() const { return outcome; }
 };
 
 // The whole content of a file, to be parsed in place. The size is checked
