@@ -60,7 +60,7 @@ void BM_PreviewModelAndPaint(benchmark::State& state)
     for (auto _ : state) {
         preview.Compute(sound, apChains[nChange++ % 2].get());
         view.SetSamples(preview.GetRaw());
-        view.SetOverlay(preview.GetProcessed(), preview.GetKeptBegin());
+        view.SetOverlay(preview.GetProcessed(), preview.GetLeadingCut());
         view.SetShaded(
             {{0, preview.GetLeadingCut()},
              {preview.GetRawLength() - preview.GetTrailingCut(), preview.GetRawLength()}});

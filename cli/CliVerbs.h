@@ -40,13 +40,13 @@ struct CliUsageError
     QString strReason;
 };
 
-// The length of nSamples at 8000 Hz, as "1.25".
-QString FormatSeconds(qsizetype nSamples);
 // Samples per second of every phrase sound.
 inline constexpr double kSamplesPerSecond = kFixedWaveFormat.nSamplesPerSec;
 
 // The command line as main was given it, for handing on to another program.
 char** GetCommandLine();
+// The file strName in the folder this program runs from.
+QString ProgramFolderFile(const QString& strName);
 // Makes the application object unless there is one. Only the verbs that run
 // Qt's event loop (sound devices) need it; the others start faster without.
 void EnsureApplication();

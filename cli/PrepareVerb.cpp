@@ -9,7 +9,6 @@
 #include "resources/StringTable.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -22,9 +21,7 @@ namespace {
 // loaded until the program ends.
 std::unique_ptr<ISoundConversion> LoadConversion(QString& strFault)
 {
-    const QString strModule =
-        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() +
-        QLatin1Char('/') + QLatin1String(kSoundConversionModule);
+    const QString strModule = ProgramFolderFile(QLatin1String(kSoundConversionModule));
     void* pModule = dlopen(QFile::encodeName(strModule).constData(), RTLD_NOW | RTLD_LOCAL);
     const auto create = pModule ? reinterpret_cast<CreateSoundConversionFunction>(
                                       dlsym(pModule, kCreateSoundConversion))

@@ -4,7 +4,6 @@
 #include "CliVerbs.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,11 +15,7 @@ namespace {
 
 int RunSoundProgram()
 {
-    // The folder of this program as the kernel knows it, whatever the path
-    // it was started by.
-    const QString strProgram =
-        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() +
-        QLatin1String("/vocata-cli-sound");
+    const QString strProgram = ProgramFolderFile(QStringLiteral("vocata-cli-sound"));
     const QByteArray program = QFile::encodeName(strProgram);
     // The same command line, so the sound program parses exactly what was typed.
     char** ppArgv = GetCommandLine();

@@ -6,6 +6,8 @@
 #include "share/UserPrompt.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <clocale>
 #include <csignal>
@@ -240,15 +242,18 @@ char** GetCommandLine()
     return g_ppArgv;
 }
 
+QString ProgramFolderFile(const QString& strName)
+{
+    // The folder of this program as the kernel knows it, whatever the path
+    // it was started by.
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() +
+           QLatin1Char('/') + strName;
+}
+
 void EnsureApplication()
 {
     if (!g_pApplication)
         g_pApplication = std::make_unique<QCoreApplication>(g_nArgc, g_ppArgv);
-}
-
-QString FormatSeconds(qsizetype nSamples)
-{
-    return QString::number(nSamples / kSamplesPerSecond, 'f', 2);
 }
 
 void SetQuiet(bool bQuiet)

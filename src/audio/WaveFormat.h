@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtEndian>
 #include <QtGlobal>
 
@@ -27,6 +28,12 @@ struct CWaveFormat
 
 // The one format the program records, plays and stores.
 inline constexpr CWaveFormat kFixedWaveFormat{};
+
+// The length of dSamples of sound in the fixed format, in seconds, as "1.25".
+inline QString FormatSeconds(double dSamples)
+{
+    return QString::number(dSamples / kFixedWaveFormat.nSamplesPerSec, 'f', 2);
+}
 
 // The "fmt " fields a PCM file must hold, and the same with the extra-size word.
 inline constexpr int WAVE_FORMAT_RECORD_SIZE = 16;

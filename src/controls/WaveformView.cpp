@@ -14,9 +14,12 @@ int RowOf(int nValue, const QRect& rect)
     return rect.top() + (255 - nValue) * (rect.height() - 1) / 255;
 }
 
-QString SecondsText(qsizetype nSamples, int nRate)
+// Sounds are 8-bit samples at 8000 Hz, the one rate the program uses.
+const int kSamplesPerSecond = 8000;
+
+QString SecondsText(qsizetype nSamples)
 {
-    return QStringLiteral("%1 s").arg(static_cast<double>(nSamples) / nRate, 0, 'f', 2);
+    return QStringLiteral("%1 s").arg(static_cast<double>(nSamples) / kSamplesPerSecond, 0, 'f', 2);
 }
 
 } // namespace
@@ -67,12 +70,6 @@ void CWaveformView::SetCursor(qsizetype nSample)
     // during playback, and each change would reach screen readers.
     m_nCursor = nCursor;
     update();
-}
-
-void CWaveformView::SetSampleRate(int nRate)
-{
-    m_nSampleRate = std::max(1, nRate);
-    UpdateDescription();
 }
 
 qsizetype CWaveformView::GetSpan() const
@@ -249,14 +246,13 @@ void CWaveformView::UpdateDescription()
         return;
     }
     QStringList parts;
-    parts << tr("%1, %2 samples").arg(SecondsText(nSpan, m_nSampleRate)).arg(nSpan);
+    parts << tr("%1, %2 samples").arg(SecondsText(nSpan)).arg(nSpan);
     for (const Stretch& stretch : m_Shaded)
         parts << tr("shaded from %1 to %2")
-                     .arg(SecondsText(stretch.nBegin, m_nSampleRate),
-                          SecondsText(stretch.nEnd, m_nSampleRate));
+                     .arg(SecondsText(stretch.nBegin), SecondsText(stretch.nEnd));
     if (!m_Overlay.isEmpty())
         parts << tr("second trace of %1 samples from %2")
                      .arg(m_Overlay.size())
-                     .arg(SecondsText(m_nOverlayOffset, m_nSampleRate));
+                     .arg(SecondsText(m_nOverlayOffset));
     setAccessibleDescription(parts.join(QStringLiteral("; ")));
 }

@@ -49,9 +49,6 @@ public:
     void SetCursor(qsizetype nSample);
     qsizetype GetCursor() const { return m_nCursor; }
 
-    // Used for the times in the accessible description.
-    void SetSampleRate(int nRate);
-
     // The samples the view spans: the first trace, or the overlay where it
     // reaches further.
     qsizetype GetSpan() const;
@@ -87,7 +84,6 @@ private:
     qsizetype m_nOverlayOffset = 0;
     QList<Stretch> m_Shaded;
     qsizetype m_nCursor = -1;
-    int m_nSampleRate = 8000;
     bool m_bTracesValid = false;
     QImage m_Traces;
 };

@@ -36,11 +36,6 @@ void MixDown(const std::vector<float>& frames, int nChannels, std::vector<float>
     }
 }
 
-QString Seconds(double dSamples, double dRate)
-{
-    return QString::number(dSamples / dRate, 'f', 2);
-}
-
 } // namespace
 
 qint64 CSoundConverter::DefaultMaxSamples()
@@ -84,8 +79,8 @@ CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArr
         return Fail(QStringLiteral("Cannot convert %1: it lasts %2 seconds or more, and the "
                                    "longest sound the program loads lasts %3 seconds")
                         .arg(m_strSourceName)
-                        .arg(Seconds(dSamples, kTargetRate))
-                        .arg(Seconds(double(m_nMaxSamples), kTargetRate)));
+                        .arg(FormatSeconds(dSamples))
+                        .arg(FormatSeconds(m_nMaxSamples)));
     };
     if (double(nTotal) * dRatio > double(m_nMaxSamples) + 1)
         return tooLong(double(nTotal) * dRatio);

@@ -14,7 +14,6 @@ namespace {
 
 const qint64 kMaxBlockStart = CD857Data::MAX_DATA_SIZE - 1;
 const int kPhraseCount = CDData::PHRASE_COUNT;
-const int kSamplesPerSecond = 8000;
 
 quint32 IndexEntry(const quint8* pBytes, int k)
 {
@@ -144,9 +143,7 @@ QString CD857Data::DescribeTooLongPhrases() const
     for (int i = 0; i < GetCount(); ++i) {
         const qsizetype nLength = GetPhrase(i)->GetSound().size();
         if (nLength > MAX_SOUND_LENGTH)
-            strList += QStringLiteral("\nNo. %1: %2 seconds")
-                           .arg(i)
-                           .arg(double(nLength) / kSamplesPerSecond, 0, 'f', 2);
+            strList += QStringLiteral("\nNo. %1: %2 seconds").arg(i).arg(FormatSeconds(nLength));
     }
     return strList.isEmpty() ? QString() : LoadResourceString(IDS_SOUND_TOO_LONG) + strList;
 }

@@ -41,7 +41,6 @@ CPhrasePreviewPane::CPhrasePreviewPane(QWidget* pParent, CDData* pData)
     m_pView = new CWaveformView(this);
     m_pView->setObjectName(QStringLiteral("phraseWaveform"));
     m_pView->setAccessibleName(tr("Waveform of the current phrase"));
-    m_pView->SetSampleRate(CChainPreview::SAMPLES_PER_SECOND);
 
     m_pLengths = new QLabel(this);
     m_pLengths->setObjectName(QStringLiteral("phraseLengths"));
@@ -122,7 +121,7 @@ void CPhrasePreviewPane::Refresh()
 void CPhrasePreviewPane::ShowPreview(bool bStoredOnly)
 {
     m_pView->SetSamples(m_Preview.GetRaw());
-    m_pView->SetOverlay(m_Preview.GetProcessed(), m_Preview.GetKeptBegin());
+    m_pView->SetOverlay(m_Preview.GetProcessed(), m_Preview.GetLeadingCut());
     const qsizetype nRaw = m_Preview.GetRawLength();
     QList<CWaveformView::Stretch> shaded;
     if (m_Preview.GetLeadingCut() > 0)
@@ -154,7 +153,7 @@ void CPhrasePreviewPane::FollowPlayback()
     }
     // The played position counts samples of the processed sound, which
     // begins where the leading trim ends.
-    m_pView->SetCursor(m_Preview.GetKeptBegin() + pPhrase->GetPlayedPos());
+    m_pView->SetCursor(m_Preview.GetLeadingCut() + pPhrase->GetPlayedPos());
     if (!m_CursorTimer.isActive())
         m_CursorTimer.start();
 }

@@ -8,9 +8,10 @@ void CChainPreview::Compute(const QByteArray& raw, const COptimizer* pChain)
     // A deep copy: the chain writes into it, and the raw sound is shared with
     // the phrase.
     m_Processed = QByteArray(raw.constData(), raw.size());
-    m_Trace = COptimizeTrace(raw.size());
     if (pChain)
         pChain->Optimize(m_Processed, m_Trace);
+    else
+        m_Trace = COptimizeTrace(raw.size());
 }
 
 void CChainPreview::Clear()

@@ -28,8 +28,6 @@ public:
     // Samples of the raw sound removed before and after what is kept.
     qsizetype GetLeadingCut() const { return m_Trace.GetLeadingCut(); }
     qsizetype GetTrailingCut() const { return m_Trace.GetTrailingCut(); }
-    // Where the first processed sample comes from in the raw sound.
-    qsizetype GetKeptBegin() const { return m_Trace.GetLeadingCut(); }
     qsizetype GetAppended() const { return m_Trace.GetAppended(); }
     double GetLevelFactor() const { return m_Trace.GetLevelFactor(); }
 
