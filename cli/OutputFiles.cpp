@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +73,27 @@ bool COutputFiles::Commit()
     }
     m_files.clear();
     return true;
+}
+
+bool ReadStandardInput(QByteArray& bytes, qint64 nMost, QString& strFault)
+{
+    bytes.clear();
+    QFile input;
+    if (input.open(stdin, QIODevice::ReadOnly)) {
+        // A pipe gives its bytes in parts; a part at a time, so that no
+        // limit is ever allocated in advance.
+        const qint64 kPart = 1024 * 1024;
+        while (bytes.size() < nMost) {
+            const QByteArray part = input.read(std::min(nMost - bytes.size(), kPart));
+            if (part.isEmpty())
+                break;
+            bytes.append(part);
+        }
+        if (input.error() == QFileDevice::NoError)
+            return true;
+    }
+    strFault = QLatin1String("Cannot read standard input: ") + input.errorString();
+    return false;
 }
 
 bool WriteStandardOutput(const QByteArray& bytes, QString& strFault)

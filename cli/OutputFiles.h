@@ -38,5 +38,9 @@ private:
     QString m_strFault;
 };
 
+// Reads standard input to its end, or to nMost bytes when it holds more
+// (more than nMost - 1 tells a caller's limit apart); false with the reason
+// in strFault.
+bool ReadStandardInput(QByteArray& bytes, qint64 nMost, QString& strFault);
 // Writes bytes to standard output; false with the reason in strFault.
 bool WriteStandardOutput(const QByteArray& bytes, QString& strFault);

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -32,17 +33,6 @@ std::unique_ptr<ISoundConversion> LoadConversion(QString& strFault)
         return nullptr;
     }
     return std::unique_ptr<ISoundConversion>(create());
-}
-
-int ReadStandardInput(QByteArray& bytes)
-{
-    QFile input;
-    if (input.open(stdin, QIODevice::ReadOnly)) {
-        bytes = input.readAll();
-        if (input.error() == QFileDevice::NoError)
-            return EXIT_DONE;
-    }
-    return CliFail(QLatin1String("Cannot read standard input: ") + input.errorString());
 }
 
 // "\rconverting  42%" on the terminal while the input is read.
@@ -101,8 +91,9 @@ int RunPrepare(const CCliArguments& args)
     CSoundConverter::Outcome outcome;
     if (bFromStandardInput) {
         QByteArray input;
-        if (const int nExit = ReadStandardInput(input))
-            return nExit;
+        QString strFault;
+        if (!ReadStandardInput(input, std::numeric_limits<qint64>::max(), strFault))
+            return CliFail(strFault);
         outcome = converter.ConvertBytes(input, QStringLiteral("standard input"), samples);
     } else {
         outcome = converter.ConvertFile(strIn, samples);

@@ -4,7 +4,6 @@
 #include "resources/StringTable.h"
 #include "share/SafeFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -31,23 +30,12 @@ int ParseImage(CPhrase& phrase, const QString& strName, const QByteArray& image)
 int LoadStandardInput(CPhrase& phrase)
 {
     const QString strName = QStringLiteral("standard input");
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
-        return CliFail(QLatin1String("Cannot read ") + strName + QLatin1String(": ") +
-                       input.errorString());
-    // A pipe gives its bytes in parts; reading stops one byte past the most a
-    // phrase's file may have, which tells a larger input apart.
+    // Reading stops one byte past the most a phrase's file may have, which
+    // tells a larger input apart.
     QByteArray image;
-    const qint64 nMost = qint64(CPhrase::MAX_WAVE_FILE_SIZE) + 1;
-    while (image.size() < nMost) {
-        const QByteArray part = input.read(nMost - image.size());
-        if (part.isEmpty())
-            break;
-        image.append(part);
-    }
-    if (input.error() != QFileDevice::NoError)
-        return CliFail(QLatin1String("Cannot read ") + strName + QLatin1String(": ") +
-                       input.errorString());
+    QString strFault;
+    if (!ReadStandardInput(image, qint64(CPhrase::MAX_WAVE_FILE_SIZE) + 1, strFault))
+        return CliFail(strFault);
     if (image.size() > CPhrase::MAX_WAVE_FILE_SIZE)
         return FormatError(strName, QStringLiteral("more than the %1 MiB a .wav file of a "
                                                    "phrase may have")
