@@ -2,9 +2,14 @@
 
 #include "app/XmlProfile.h"
 #include "mainwnd/VocataDlg.h"
+#include "optimize/OptimizeRulesDlg.h"
 #include "support/ScriptedPrompt.h"
 #include "support/ScriptedSoundDevice.h"
+#include "support/TestFiles.h"
+#include "support/WaveBuilder.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +38,49 @@ protected:
         m_pPrompt.reset();
         m_pProfile.reset();
         m_pDir.reset();
+    }
+
+    // Shows the window and waits until it is active. The panel loads its
+    // settings from a posted message, which is handled before the test sets
+    // its own.
+    void OpenWindow()
+    {
+        m_pDlg = std::make_unique<CVocataDlg>(m_pProfile.get());
+        m_pDlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pDlg.get()));
+        m_pDlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_pDlg.get()));
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // A standard .wav file of samples in the scratch folder; its path, or
+    // empty when it could not be written.
+    QString WriteWave(const QString& strName, const QByteArray& samples) const
+    {
+        const QString strPath = m_pDir->filePath(strName);
+        return WriteFile(strPath, CWaveBuilder::Standard(samples)) ? strPath : QString();
+    }
+
+    // Speech-like sound: a second of a square tone of nTone around 128
+    // between stretches of silence the trims remove.
+    static QByteArray Speech(int nTone)
+    {
+        QByteArray samples(1600, '\x80');
+        for (int i = 0; i < 2400; ++i)
+            samples.append(static_cast<char>(0x80 + ((i / 8) % 2 ? nTone : -nTone)));
+        samples.append(QByteArray(1600, '\x80'));
+        return samples;
+    }
+
+    // Level normalisation and both trims on, their edits usable.
+    void TurnOnEveryRule()
+    {
+        for (const char* pszCheck : {"2201", "2202", "2203"}) {
+            auto* pCheck = m_pDlg->GetOptions()->findChild<QCheckBox*>(QLatin1String(pszCheck));
+            QVERIFY2(pCheck, pszCheck);
+            pCheck->setChecked(true);
+        }
+        m_pDlg->GetOptions()->UpdateEnables();
     }
 
     std::unique_ptr<QTemporaryDir> m_pDir;

@@ -47,11 +47,8 @@ private:
 
     // Leading silence, a tone well below full scale and trailing silence:
     // both trims cut and the level change raises what is left.
-    static QByteArray Speech(int nTone);
-    QString WriteWave(const QString& strName, const QByteArray& samples) const;
     void LoadWithoutChain(int nPhrase, const QString& strPath);
     void FromDataFile(int nPhrase, const QByteArray& samples, const QString& strText);
-    void TurnOnEveryRule();
     void Apply(bool bFromMenu);
     CPhrase* Phrase(int nPhrase) const { return m_pDlg->GetData()->GetPhrase(nPhrase); }
     QByteArray ProcessedByPanel(const QByteArray& raw) const;
@@ -62,37 +59,12 @@ void TestBatchOptimize::init()
     StartWindowTest();
     if (QTest::currentTestFailed())
         return;
-    m_pDlg = std::make_unique<CVocataDlg>(m_pProfile.get());
-    m_pDlg->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_pDlg.get()));
-    m_pDlg->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_pDlg.get()));
-    // The panel loads its settings from a posted message: before the test
-    // sets its own.
-    QCoreApplication::sendPostedEvents();
+    OpenWindow();
 }
 
 void TestBatchOptimize::cleanup()
 {
     EndWindowTest();
-}
-
-QByteArray TestBatchOptimize::Speech(int nTone)
-{
-    QByteArray samples(1600, '\x80');
-    for (int i = 0; i < 2400; ++i)
-        samples.append(static_cast<char>(0x80 + ((i / 8) % 2 ? nTone : -nTone)));
-    samples.append(QByteArray(1600, '\x80'));
-    return samples;
-}
-
-QString TestBatchOptimize::WriteWave(const QString& strName, const QByteArray& samples) const
-{
-    const QString strPath = m_pDir->filePath(strName);
-    QFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(CWaveBuilder::Standard(samples)) < 0)
-        return QString();
-    return strPath;
 }
 
 void TestBatchOptimize::LoadWithoutChain(int nPhrase, const QString& strPath)
@@ -110,15 +82,6 @@ void TestBatchOptimize::FromDataFile(int nPhrase, const QByteArray& samples, con
                                        image.size()));
     Phrase(nPhrase)->CommitRawSound();
     Phrase(nPhrase)->SetText(strText);
-}
-
-void TestBatchOptimize::TurnOnEveryRule()
-{
-    for (const char* pszCheck : {"2201", "2202", "2203"}) {
-        auto* pCheck = m_pDlg->GetOptions()->findChild<QCheckBox*>(QLatin1String(pszCheck));
-        QVERIFY2(pCheck, pszCheck);
-        pCheck->setChecked(true);
-    }
 }
 
 QByteArray TestBatchOptimize::ProcessedByPanel(const QByteArray& raw) const

@@ -45,7 +45,6 @@ private slots:
 
 private:
     QString Path(const QString& strName) const { return m_pDir->filePath(strName); }
-    QString WriteWave(const QString& strName, const QByteArray& samples) const;
     QString WriteBadWave(const QString& strName) const;
     // A data file of three phrases, "one", "two" and "three".
     QString WriteDataFile(const QString& strName) const;
@@ -70,12 +69,6 @@ void TestDesktop::init()
 void TestDesktop::cleanup()
 {
     EndWindowTest();
-}
-
-QString TestDesktop::WriteWave(const QString& strName, const QByteArray& samples) const
-{
-    const QString strPath = Path(strName);
-    return WriteFile(strPath, CWaveBuilder::Standard(samples)) ? strPath : QString();
 }
 
 QString TestDesktop::WriteBadWave(const QString& strName) const

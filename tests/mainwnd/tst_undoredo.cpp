@@ -60,12 +60,9 @@ private:
     QByteArray Describe(int nPhrase) const;
     QList<QByteArray> State() const;
     void CompareStates(const QList<QByteArray>& actual, const QList<QByteArray>& expected) const;
-    QString WriteWave(const QString& strName, const QByteArray& samples) const;
-    static QByteArray Speech(int nTone);
     void SelectRows(int nFirstRow, int nLastRow);
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void PointAtRow(int nRow);
-    void TurnOnEveryRule();
     // In the recording dialog: records, stops and saves with OK.
     void RecordATake();
     // Makes the change named strChange; the name the step should have.
@@ -81,12 +78,9 @@ void TestUndoRedo::init()
     if (QTest::currentTestFailed())
         return;
     QGuiApplication::clipboard()->clear();
-    m_pDlg = std::make_unique<CVocataDlg>(m_pProfile.get());
-    m_pDlg->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_pDlg.get()));
-    m_pDlg->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_pDlg.get()));
-    QCoreApplication::sendPostedEvents();
+    OpenWindow();
+    if (QTest::currentTestFailed())
+        return;
     for (int i = 0; i < m_pDlg->GetData()->GetCount(); ++i) {
         const QByteArray image = CWaveBuilder::Standard(QByteArray(100 + i, '\x90'));
         QVERIFY(
@@ -133,24 +127,6 @@ void TestUndoRedo::CompareStates(const QList<QByteArray>& actual,
         QVERIFY2(actual[i] == expected[i], qPrintable(QStringLiteral("phrase %1 differs").arg(i)));
 }
 
-QString TestUndoRedo::WriteWave(const QString& strName, const QByteArray& samples) const
-{
-    const QString strPath = m_pDir->filePath(strName);
-    QFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(CWaveBuilder::Standard(samples)) < 0)
-        return QString();
-    return strPath;
-}
-
-QByteArray TestUndoRedo::Speech(int nTone)
-{
-    QByteArray samples(1600, '\x80');
-    for (int i = 0; i < 2400; ++i)
-        samples.append(static_cast<char>(0x80 + ((i / 8) % 2 ? nTone : -nTone)));
-    samples.append(QByteArray(1600, '\x80'));
-    return samples;
-}
-
 void TestUndoRedo::SelectRows(int nFirstRow, int nLastRow)
 {
     m_pDlg->GetGrid()->SelectCells(nFirstRow, 1, nLastRow, 2);
@@ -171,16 +147,6 @@ void TestUndoRedo::PointAtRow(int nRow)
     QCursor::setPos(
         pGrid->viewport()->mapToGlobal(pGrid->visualItemRect(pGrid->item(nRow - 1, 0)).center()));
     QCOMPARE(pGrid->GetPointerRow(), nRow);
-}
-
-void TestUndoRedo::TurnOnEveryRule()
-{
-    for (const char* pszCheck : {"2201", "2202", "2203"}) {
-        auto* pCheck = m_pDlg->GetOptions()->findChild<QCheckBox*>(QLatin1String(pszCheck));
-        QVERIFY2(pCheck, pszCheck);
-        pCheck->setChecked(true);
-    }
-    m_pDlg->GetOptions()->UpdateEnables();
 }
 
 void TestUndoRedo::RecordATake()

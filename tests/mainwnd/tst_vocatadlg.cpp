@@ -62,7 +62,6 @@ private slots:
     void previewFollowsTheRowAndThePanel();
 
 private:
-    void CreateWindow();
     // Gives phrase nPhrase a processed sound of nSamples samples.
     void GiveSound(int nPhrase, int nSamples, const QString& strText = QString());
     QPoint CellCenter(int nRow, int nColumn) const;
@@ -81,16 +80,6 @@ void TestVocataDlg::init()
 void TestVocataDlg::cleanup()
 {
     EndWindowTest();
-}
-
-void TestVocataDlg::CreateWindow()
-{
-    m_pDlg = std::make_unique<CVocataDlg>(m_pProfile.get());
-    m_pDlg->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_pDlg.get()));
-    m_pDlg->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_pDlg.get()));
-    QCoreApplication::sendPostedEvents();
 }
 
 void TestVocataDlg::GiveSound(int nPhrase, int nSamples, const QString& strText)
@@ -181,7 +170,7 @@ void TestVocataDlg::capacityDisplay()
     QFETCH(QString, text);
     QFETCH(int, gauge);
     QFETCH(bool, red);
-    CreateWindow();
+    OpenWindow();
     if (soundImage > 0)
         GiveSound(0, soundImage - CPhrase::WAVE_HEADER_SIZE);
     m_pDlg->RefreshGrid();
@@ -207,7 +196,7 @@ void TestVocataDlg::gridWidths()
     QFETCH(QString, stored);
     QFETCH(QList<int>, widths);
     QVERIFY(m_pProfile->WriteProfileString("Vocata", "Grid_Width", stored));
-    CreateWindow();
+    OpenWindow();
     QList<int> shown;
     for (int i = 0; i < m_pDlg->GetGrid()->GetColumnCount(); ++i)
         shown.append(m_pDlg->GetGrid()->GetColumnWidth(i));
@@ -239,7 +228,7 @@ void TestVocataDlg::cellActions()
     QFETCH(int, column);
     QFETCH(QString, input);
     QFETCH(bool, plays);
-    CreateWindow();
+    OpenWindow();
     GiveSound(3, 800, "three.wav");
     m_pDlg->RefreshGrid();
     CGridCtrl* pGrid = m_pDlg->GetGrid();
@@ -288,7 +277,7 @@ void TestVocataDlg::keysThatDoNothing()
     QFETCH(bool, inGrid);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    CreateWindow();
+    OpenWindow();
     QWidget* pTarget = m_pDlg->GetGrid();
     if (!inGrid) {
         pTarget = m_pDlg->findChild<QPushButton*>();
@@ -308,7 +297,7 @@ void TestVocataDlg::keysThatDoNothing()
 
 void TestVocataDlg::openThenCancelKeepsThePhrase()
 {
-    CreateWindow();
+    OpenWindow();
     GiveSound(3, 900, "kept.wav");
     m_pDlg->RefreshGrid();
     m_pPrompt->QueueFileCancel();
@@ -328,7 +317,7 @@ void TestVocataDlg::openThenCancelKeepsThePhrase()
 
 void TestVocataDlg::badWaveIsRefusedAndThePhraseRestored()
 {
-    CreateWindow();
+    OpenWindow();
     GiveSound(5, 700, "before.wav");
     CWaveFormat stereo;
     stereo.nChannels = 2;
@@ -348,7 +337,7 @@ void TestVocataDlg::badWaveIsRefusedAndThePhraseRestored()
 
 void TestVocataDlg::goodImportPlaysAndMarksModified()
 {
-    CreateWindow();
+    OpenWindow();
     const QString strGood = WriteWave("good.wav", CWaveBuilder::Standard(QByteArray(1456, 'x')));
     m_pPrompt->QueueFile(strGood);
     ClickCell(2, CVocataDlg::COLUMN_OPEN);
@@ -366,7 +355,7 @@ void TestVocataDlg::goodImportPlaysAndMarksModified()
 
 void TestVocataDlg::importThatCannotPlayIsUndone()
 {
-    CreateWindow();
+    OpenWindow();
     m_pSound->m_nOutputOpenError = SOUND_ALLOCATED;
     const QString strGood = WriteWave("good.wav", CWaveBuilder::Standard(QByteArray(500, 'x')));
     m_pPrompt->QueueFile(strGood);
@@ -381,7 +370,7 @@ void TestVocataDlg::importThatCannotPlayIsUndone()
 
 void TestVocataDlg::titleCellSelectsEveryDataRow()
 {
-    CreateWindow();
+    OpenWindow();
     CGridCtrl* pGrid = m_pDlg->GetGrid();
     const QPoint corner(pGrid->frameWidth() + 2, pGrid->frameWidth() + 2);
     QCursor::setPos(pGrid->mapToGlobal(corner));
@@ -400,7 +389,7 @@ void TestVocataDlg::titleCellSelectsEveryDataRow()
 
 void TestVocataDlg::closingAsksOnceAndCancelStays()
 {
-    CreateWindow();
+    OpenWindow();
     m_pDlg->GetData()->SetModified(1);
     m_pPrompt->QueueAnswer(IDCANCEL);
     QTest::keyClick(m_pDlg.get(), Qt::Key_Escape);
@@ -432,7 +421,7 @@ void TestVocataDlg::fileKeysReachTheDataSetFromTheGrid()
     QFETCH(int, key);
     QFETCH(int, questions);
     QFETCH(int, fileDialogs);
-    CreateWindow();
+    OpenWindow();
     m_pDlg->GetData()->SetModified(1);
     m_pDlg->GetGrid()->SelectCells(3, CVocataDlg::COLUMN_PLAY, 3, CVocataDlg::COLUMN_PLAY);
     m_pDlg->GetGrid()->setFocus();
@@ -444,7 +433,7 @@ void TestVocataDlg::fileKeysReachTheDataSetFromTheGrid()
 
 void TestVocataDlg::helpWithoutAGuideSaysSo()
 {
-    CreateWindow();
+    OpenWindow();
     m_pDlg->OnHelp();
     QCOMPARE(m_pPrompt->m_messages.size(), 1);
     QCOMPARE(m_pPrompt->m_messages[0].strText, QString("Failed to launch help."));
@@ -452,7 +441,7 @@ void TestVocataDlg::helpWithoutAGuideSaysSo()
 
 void TestVocataDlg::pressOnSelectedPathStartsADrag()
 {
-    CreateWindow();
+    OpenWindow();
     GiveSound(3, 800, "three.wav");
     CGridCtrl* pGrid = m_pDlg->GetGrid();
     pGrid->SelectCells(3, CVocataDlg::COLUMN_PATH, 5, CVocataDlg::COLUMN_PLAY);
@@ -472,7 +461,7 @@ void TestVocataDlg::pressOnSelectedPathStartsADrag()
 
 void TestVocataDlg::dataChangedMessages()
 {
-    CreateWindow();
+    OpenWindow();
     QCheckBox* pTopCut = m_pDlg->GetOptions()->findChild<QCheckBox*>("2202");
     QVERIFY(pTopCut);
     QVERIFY(!pTopCut->isChecked());
@@ -505,7 +494,7 @@ void TestVocataDlg::importAndConvert()
 {
     QFETCH(QString, strStep);
     QFETCH(bool, bWritten);
-    CreateWindow();
+    OpenWindow();
     GiveSound(12, 300, QStringLiteral("before"));
     CGridCtrl* pGrid = m_pDlg->GetGrid();
     const int nRow = pGrid->GetHeaderRowCount() + 12;
@@ -556,7 +545,7 @@ void TestVocataDlg::importAndConvert()
 // it, follows the row and every panel change, and never changes the phrase.
 void TestVocataDlg::previewFollowsTheRowAndThePanel()
 {
-    CreateWindow();
+    OpenWindow();
     const QByteArray silence(2000, '\x80');
     QByteArray voice;
     for (int i = 0; i < 3000; ++i)
