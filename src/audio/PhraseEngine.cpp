@@ -4,6 +4,7 @@
 #include "Phrase.h"
 
 #include "SoundDevice.h"
+#include "share/SampleExtremes.h"
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"
 
@@ -16,18 +17,12 @@ qintptr ToParam(int nValue)
     return static_cast<qintptr>(nValue);
 }
 
-// The extremes by value, so that the loop vectorises.
 void MeasurePeak(const char* pBytes, int nCount, int& nPeak, bool& bClipped)
 {
-    const auto* pData = reinterpret_cast<const quint8*>(pBytes);
-    quint8 nLowest = 255;
-    quint8 nHighest = 0;
-    for (int i = 0; i < nCount; ++i) {
-        nLowest = std::min(nLowest, pData[i]);
-        nHighest = std::max(nHighest, pData[i]);
-    }
-    nPeak = nCount == 0 ? 0 : std::max(128 - nLowest, nHighest - 128);
-    bClipped = nCount > 0 && (nLowest == 0 || nHighest == 255);
+    const SampleExtremes extremes =
+        FindSampleExtremes(reinterpret_cast<const quint8*>(pBytes), nCount);
+    nPeak = nCount == 0 ? 0 : std::max(128 - extremes.nLowest, extremes.nHighest - 128);
+    bClipped = nCount > 0 && (extremes.nLowest == 0 || extremes.nHighest == 255);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "WaveformView.h"
 
+#include "share/SampleExtremes.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -140,14 +142,8 @@ void CWaveformView::BuildEnvelope(const QByteArray& samples, qsizetype nOffset, 
             envelope[nColumn] = {1, 0}; // nothing of this trace here
             continue;
         }
-        // Values, not positions, so that the loop vectorises.
-        quint8 nLowest = 255;
-        quint8 nHighest = 0;
-        for (qsizetype i = nBegin; i < nEnd; ++i) {
-            nLowest = std::min(nLowest, pData[i]);
-            nHighest = std::max(nHighest, pData[i]);
-        }
-        envelope[nColumn] = {nLowest, nHighest};
+        const SampleExtremes extremes = FindSampleExtremes(pData + nBegin, nEnd - nBegin);
+        envelope[nColumn] = {extremes.nLowest, extremes.nHighest};
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Optimizer.h"
 
+#include "share/SampleExtremes.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -137,16 +139,10 @@ double CSoundLevelOptimizer::Normalize(QByteArray& sound)
     const qsizetype nSize = sound.size();
     if (nSize == 0)
         return 1.0;
-    // Values, not positions: this loop vectorises where minmax_element cannot.
-    const auto* pBegin = reinterpret_cast<const quint8*>(sound.constData());
-    quint8 nLowest = 255;
-    quint8 nHighest = 0;
-    for (qsizetype i = 0; i < nSize; ++i) {
-        nLowest = std::min(nLowest, pBegin[i]);
-        nHighest = std::max(nHighest, pBegin[i]);
-    }
-    const int nMin = nLowest;
-    const int nMax = nHighest;
+    const SampleExtremes extremes =
+        FindSampleExtremes(reinterpret_cast<const quint8*>(sound.constData()), nSize);
+    const int nMin = extremes.nLowest;
+    const int nMax = extremes.nHighest;
 
     double k;
     if (255 - nMax > nMin) {
