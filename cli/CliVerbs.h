@@ -40,9 +40,6 @@ struct CliUsageError
     QString strReason;
 };
 
-// Samples per second of every phrase sound.
-inline constexpr double kSamplesPerSecond = kFixedWaveFormat.nSamplesPerSec;
-
 // The command line as main was given it, for handing on to another program.
 char** GetCommandLine();
 // The file strName in the folder this program runs from.

@@ -45,9 +45,7 @@ QString WriteSounds(const CD857Data& set, const QStringList& targets)
         const CPhrase& phrase = *set.GetPhrase(i);
         if (phrase.HasNoSound())
             continue;
-        QByteArray image(phrase.GetSoundImageSize(), Qt::Uninitialized);
-        phrase.WriteWave(reinterpret_cast<quint8*>(image.data()), image.size());
-        if (!output.Add(targets[nTarget++], image))
+        if (!output.Add(targets[nTarget++], phrase.GetWaveImage()))
             return output.Fault();
     }
     return output.Commit() ? QString() : output.Fault();

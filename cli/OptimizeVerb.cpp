@@ -26,8 +26,7 @@ int RunOptimize(const CCliArguments& args)
     if (const int nExit = RunChain(phrase, settings, strWhat, emptied))
         return nExit;
 
-    QByteArray image(phrase.GetSoundImageSize(), Qt::Uninitialized);
-    phrase.WriteWave(reinterpret_cast<quint8*>(image.data()), image.size());
+    const QByteArray image = phrase.GetWaveImage();
     QString strFault;
     if (bToStandardOutput) {
         if (!WriteStandardOutput(image, strFault))

@@ -25,9 +25,9 @@ protected:
         switch (static_cast<int>(pEvent->type())) {
         case WM_PHRASE_UPDATE:
             if (ShowsProgress()) {
-                std::printf("\rplaying %6.2f of %6.2f sec.",
-                            m_pPhrase->GetPlayPos() / kSamplesPerSecond,
-                            m_pPhrase->GetSound().size() / kSamplesPerSecond);
+                std::printf("\rplaying %6s of %6s sec.",
+                            qPrintable(FormatSeconds(m_pPhrase->GetPlayPos())),
+                            qPrintable(FormatSeconds(m_pPhrase->GetSound().size())));
                 std::fflush(stdout);
             }
             return true;

@@ -33,8 +33,8 @@ protected:
         case WM_PHRASE_UPDATE:
             if (m_pPhrase->IsRecording()) {
                 if (ShowsProgress()) {
-                    std::printf("\rrecording %6.2f sec.",
-                                m_pPhrase->GetRecPos() / kSamplesPerSecond);
+                    std::printf("\rrecording %6s sec.",
+                                qPrintable(FormatSeconds(m_pPhrase->GetRecPos())));
                     std::fflush(stdout);
                 }
                 if (m_pPhrase->GetRecPos() >= m_nTargetBytes)
@@ -55,10 +55,8 @@ private:
         m_pPhrase->Reoptimize();
         if (ShowsProgress())
             std::printf("\r%-40s\r", "");
-        QByteArray image(m_pPhrase->GetSoundImageSize(), Qt::Uninitialized);
-        m_pPhrase->WriteWave(reinterpret_cast<quint8*>(image.data()), image.size());
         COutputFiles output;
-        if (!output.Add(m_strOutput, image) || !output.Commit())
+        if (!output.Add(m_strOutput, m_pPhrase->GetWaveImage()) || !output.Commit())
             return CliFail(output.Fault());
         PrintLine(
             QStringLiteral("recorded %1 sec.").arg(FormatSeconds(m_pPhrase->GetSound().size())));

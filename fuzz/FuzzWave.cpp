@@ -13,11 +13,11 @@ namespace {
 
 QByteArray WrittenImage(const CPhrase& phrase)
 {
-    QByteArray image(phrase.GetSoundImageSize(), '\0');
-    const int nWritten = phrase.WriteWave(reinterpret_cast<quint8*>(image.data()), image.size());
-    Fuzz::Check(
-        nWritten == image.size(),
-        QStringLiteral("writing a %1-byte image wrote %2 bytes").arg(image.size()).arg(nWritten));
+    const QByteArray image = phrase.GetWaveImage();
+    Fuzz::Check(image.size() == phrase.GetSoundImageSize(),
+                QStringLiteral("the image of a %1-byte sound image has %2 bytes")
+                    .arg(phrase.GetSoundImageSize())
+                    .arg(image.size()));
     return image;
 }
 

@@ -93,20 +93,9 @@ int CPhrase::ParseWave(const quint8* pImage, qint64 nLength)
     return 0;
 }
 
-int CPhrase::WriteWave(quint8* pBuffer, qint64 nCapacity) const
+QByteArray CPhrase::GetWaveImage() const
 {
-    const int nImageSize = GetSoundImageSize();
-    if (nImageSize == 0 || nCapacity < nImageSize)
-        return 0;
-    WriteHeader(pBuffer);
-    if (!m_Sound.isEmpty())
-        std::memcpy(pBuffer + WAVE_HEADER_SIZE, m_Sound.constData(), m_Sound.size());
-    return nImageSize;
-}
-
-void CPhrase::WriteHeader(quint8* pBuffer) const
-{
-    WriteWaveHeader(pBuffer, m_Format, static_cast<quint32>(m_Sound.size()));
+    return HasNoSound() ? QByteArray() : WaveFileImage(m_Format, m_Sound);
 }
 
 int CPhrase::WriteBlockHeader(quint8* pHeader) const
@@ -114,7 +103,7 @@ int CPhrase::WriteBlockHeader(quint8* pHeader) const
     const int nImageSize = GetSoundImageSize();
     if (nImageSize == 0 || m_Sound.size() > MAX_SOUND_LENGTH)
         return 0;
-    WriteHeader(pHeader);
+    WriteWaveHeader(pHeader, m_Format, static_cast<quint32>(m_Sound.size()));
     return nImageSize;
 }
 
@@ -141,13 +130,9 @@ int CPhrase::SaveWaveFile(const QString& strPath)
                                     PromptStyle::ErrorOk);
         return 0;
     }
-    const int nImageSize = GetSoundImageSize();
-    if (nImageSize == 0)
+    if (HasNoSound())
         return 0;
-
-    QByteArray image(nImageSize, Qt::Uninitialized);
-    WriteWave(reinterpret_cast<quint8*>(image.data()), image.size());
-    if (!WriteWholeFile(strPath, {image}).IsDone())
+    if (!WriteWholeFile(strPath, {GetWaveImage()}).IsDone())
         return 0;
     SetText(strPath);
     return 1;

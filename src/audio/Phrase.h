@@ -36,7 +36,7 @@ public:
     enum
     {
         RULES_SIZE = 256,
-        WAVE_HEADER_SIZE = 44,
+        WAVE_HEADER_SIZE = WAVE_FILE_HEADER_SIZE,
         MAX_RIFF_SIZE = 80000, // RIFF size field of the longest block a data file takes
         BUFFER_SIZE = 2000,
         // The longest sound a data file block holds (RIFF size n + 36 at most
@@ -58,7 +58,9 @@ public:
 
     // .wav images and files.
     int ParseWave(const quint8* pImage, qint64 nLength);
-    int WriteWave(quint8* pBuffer, qint64 nCapacity) const;
+    // The .wav file of the processed sound (GetSoundImageSize() bytes); empty
+    // when there is no sound.
+    QByteArray GetWaveImage() const;
     // Writes the WAVE_HEADER_SIZE bytes that come before the sound in a data
     // file block and returns the block's size; 0, writing nothing, when there
     // is no sound or it is longer than a block holds.
@@ -125,8 +127,6 @@ protected:
 private:
     void Notify(int nMessage);
     void ResetRules();
-    // The WAVE_HEADER_SIZE bytes of a .wav image of the processed sound.
-    void WriteHeader(quint8* pBuffer) const;
 
     // Device notifications carry the serial of the device that sent them;
     // one from a device closed since is stale.

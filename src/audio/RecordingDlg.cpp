@@ -4,6 +4,7 @@
 #include "controls/LevelMeter.h"
 #include "controls/WaveformView.h"
 #include "share/PathHelpers.h"
+#include "share/SoundSeconds.h"
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"
 
@@ -58,9 +59,9 @@ QIcon MakeIcon(IconShape shape)
     return QIcon(pixmap);
 }
 
-QString SecondsText(int nBytes)
+QString SecondsText(int nSamples)
 {
-    return QString::asprintf("%6.2f sec.", nBytes * 0.125 / 1000.0);
+    return QStringLiteral("%1 sec.").arg(FormatSeconds(nSamples), 6);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "share/SoundSeconds.h"
+
+#include <QByteArray>
 #include <QtEndian>
 #include <QtGlobal>
 
@@ -11,8 +13,8 @@ struct CWaveFormat
 {
     quint16 wFormatTag = 1; // PCM
     quint16 nChannels = 1;
-    quint32 nSamplesPerSec = 8000;
-    quint32 nAvgBytesPerSec = 8000;
+    quint32 nSamplesPerSec = kSamplesPerSecond;
+    quint32 nAvgBytesPerSec = kSamplesPerSecond;
     quint16 nBlockAlign = 1;
     quint16 wBitsPerSample = 8;
     quint16 cbSize = 18;
@@ -28,12 +30,6 @@ struct CWaveFormat
 
 // The one format the program records, plays and stores.
 inline constexpr CWaveFormat kFixedWaveFormat{};
-
-// The length of dSamples of sound in the fixed format, in seconds, as "1.25".
-inline QString FormatSeconds(double dSamples)
-{
-    return QString::number(dSamples / kFixedWaveFormat.nSamplesPerSec, 'f', 2);
-}
 
 // The "fmt " fields a PCM file must hold, and the same with the extra-size word.
 inline constexpr int WAVE_FORMAT_RECORD_SIZE = 16;
@@ -67,6 +63,9 @@ inline CWaveFormat ReadWaveFormatRecord(const quint8* p, qint64 nLength,
     return format;
 }
 
+// The size of the header WriteWaveHeader writes.
+inline constexpr int WAVE_FILE_HEADER_SIZE = 44;
+
 // Writes the 44-byte header of a canonical .wav file (RIFF, a 16-byte "fmt "
 // chunk, the "data" chunk's head) for nSoundLength bytes of sound in format.
 inline void WriteWaveHeader(quint8* p, const CWaveFormat& format, quint32 nSoundLength)
@@ -83,4 +82,13 @@ inline void WriteWaveHeader(quint8* p, const CWaveFormat& format, quint32 nSound
     qToLittleEndian<quint16>(format.wBitsPerSample, p + 34);
     std::memcpy(p + 36, "data", 4);
     qToLittleEndian<quint32>(nSoundLength, p + 40);
+}
+
+// The canonical .wav file of sound in format: the header, then the sound.
+inline QByteArray WaveFileImage(const CWaveFormat& format, const QByteArray& sound)
+{
+    QByteArray image(WAVE_FILE_HEADER_SIZE + sound.size(), Qt::Uninitialized);
+    WriteWaveHeader(reinterpret_cast<quint8*>(image.data()), format, quint32(sound.size()));
+    std::memcpy(image.data() + WAVE_FILE_HEADER_SIZE, sound.constData(), size_t(sound.size()));
+    return image;
 }

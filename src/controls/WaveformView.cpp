@@ -1,6 +1,7 @@
 #include "WaveformView.h"
 
 #include "share/SampleExtremes.h"
+#include "share/SoundSeconds.h"
 
 #include <QPainter>
 
@@ -16,12 +17,9 @@ int RowOf(int nValue, const QRect& rect)
     return rect.top() + (255 - nValue) * (rect.height() - 1) / 255;
 }
 
-// Sounds are 8-bit samples at 8000 Hz, the one rate the program uses.
-const int kSamplesPerSecond = 8000;
-
 QString SecondsText(qsizetype nSamples)
 {
-    return QStringLiteral("%1 s").arg(static_cast<double>(nSamples) / kSamplesPerSecond, 0, 'f', 2);
+    return FormatSeconds(nSamples) + QLatin1String(" s");
 }
 
 } // namespace

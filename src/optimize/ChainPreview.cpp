@@ -1,5 +1,7 @@
 #include "ChainPreview.h"
 
+#include "share/SoundSeconds.h"
+
 #include <QString>
 
 void CChainPreview::Compute(const QByteArray& raw, const COptimizer* pChain)
@@ -25,7 +27,7 @@ QString CChainPreview::Summary() const
 {
     const auto lengthText = [](qsizetype nSamples) {
         return QStringLiteral("%1 s, %2 bytes")
-            .arg(Seconds(nSamples), 0, 'f', 2)
+            .arg(FormatSeconds(nSamples))
             .arg(static_cast<qint64>(nSamples));
     };
     QString strText =

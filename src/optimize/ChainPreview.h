@@ -12,11 +12,6 @@
 class CChainPreview
 {
 public:
-    enum
-    {
-        SAMPLES_PER_SECOND = 8000
-    };
-
     // Runs pChain (may be null: the sound stays as it is) over a copy of raw.
     void Compute(const QByteArray& raw, const COptimizer* pChain);
     void Clear();
@@ -33,10 +28,6 @@ public:
 
     qsizetype GetRawLength() const { return m_Raw.size(); }
     qsizetype GetProcessedLength() const { return m_Processed.size(); }
-    static double Seconds(qsizetype nSamples)
-    {
-        return static_cast<double>(nSamples) / SAMPLES_PER_SECOND;
-    }
 
     // "1.25 s, 10000 bytes -> 0.80 s, 6416 bytes" and, when the level changes,
     // "level x1.52".

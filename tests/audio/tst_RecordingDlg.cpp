@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(Buttons(), QStringLiteral("--S-"));
         DrainMessages();
         QCOMPARE(Buttons(), QStringLiteral("PR-O"));
-        QCOMPARE(Text("length"), QStringLiteral("  0.63 sec."));
+        QCOMPARE(Text("length"), QStringLiteral("  0.62 sec."));
         QCOMPARE(Text("size"), QStringLiteral("  5044 bytes"));
         QCOMPARE(Text("position"), QStringLiteral("  0.00 sec."));
         QVERIFY(TrackBar()->isEnabled());
@@ -217,7 +217,7 @@ private slots:
     void recordingStopsAtTenSeconds()
     {
         Record(90000);
-        QCOMPARE(Text("length"), QStringLiteral(" 10.00 sec."));
+        QCOMPARE(Text("length"), QStringLiteral("  9.99 sec."));
         QCOMPARE(Text("size"), QStringLiteral(" 80008 bytes"));
         QCOMPARE(Buttons(), QStringLiteral("PR-O"));
     }

@@ -78,6 +78,7 @@ private slots:
     void largeFilesRefusedUnread();
     void emptyDataChunk();
     void blockHeaderLimit();
+    void waveImageHoldsProcessedSound();
     void reoptimizeTrimsEverything();
     void reoptimizeKeepsStoredSound();
     void parseRules_data();
@@ -260,6 +261,33 @@ void TestPhraseWave::blockHeaderLimit()
             QCOMPARE(header, QByteArray(44, 'x'));
         }
     }
+}
+
+// What extract, optimize and record write, and what a saved .wav file holds.
+void TestPhraseWave::waveImageHoldsProcessedSound()
+{
+    CPhrase phrase;
+    QVERIFY(phrase.GetWaveImage().isEmpty()); // no sound
+
+    QByteArray quiet(600, char(128));
+    for (int i = 200; i < 400; ++i)
+        quiet[i] = char(i % 2 ? 138 : 118);
+    QVERIFY(Parse(phrase, CWaveBuilder::Standard(quiet)));
+    OptimizeSettings settings;
+    settings.bSoundLevel = true;
+    phrase.SetOptimizer(CreateOptimizerChain(settings));
+    phrase.Reoptimize();
+    QVERIFY(phrase.GetSound() != quiet);
+    QCOMPARE(phrase.GetWaveImage().toHex(), CWaveBuilder::Standard(phrase.GetSound()).toHex());
+    QCOMPARE(phrase.GetWaveImage().size(), phrase.GetSoundImageSize());
+
+    settings.bTopCut = true;
+    settings.bEndCut = true;
+    phrase.SetOptimizer(CreateOptimizerChain(settings));
+    QVERIFY(Parse(phrase, CWaveBuilder::Standard(QByteArray(600, char(128)))));
+    phrase.Reoptimize();
+    QVERIFY(phrase.IsEmptySound());
+    QCOMPARE(phrase.GetWaveImage().toHex(), CWaveBuilder::Standard(QByteArray()).toHex());
 }
 
 void TestPhraseWave::reoptimizeTrimsEverything()

@@ -30,9 +30,7 @@ QByteArray ProgramResult(const QString& strPath, const OptimizeSettings& setting
         return QByteArray();
     phrase.SetOptimizer(CreateOptimizerChain(settings));
     phrase.Reoptimize();
-    QByteArray image(phrase.GetSoundImageSize(), '\0');
-    phrase.WriteWave(reinterpret_cast<quint8*>(image.data()), image.size());
-    return image;
+    return phrase.GetWaveImage();
 }
 
 } // namespace

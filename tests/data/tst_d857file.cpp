@@ -773,7 +773,7 @@ void TestD857File::tooLongSoundIsRefused()
     QCOMPARE(prompt.m_messages.size(), 1);
     QCOMPARE(prompt.m_messages[0].strText,
              LoadResourceString(IDS_SOUND_TOO_LONG) +
-                 QStringLiteral("\nNo. 3: 10.00 seconds\nNo. 9: 12.00 seconds"));
+                 QStringLiteral("\nNo. 3: 9.99 seconds\nNo. 9: 12.00 seconds"));
     QCOMPARE(prompt.m_messages[0].style, PromptStyle::ErrorOk);
 }
 

@@ -415,7 +415,7 @@ void TestDataSet::sizeCheck()
     if (nExtra)
         QCOMPARE(strMessage, QStringLiteral("Over Maximum Size"));
     else
-        QVERIFY2(strMessage.endsWith(QStringLiteral("No. 46: 10.21 seconds")),
+        QVERIFY2(strMessage.endsWith(QStringLiteral("No. 46: 10.20 seconds")),
                  qPrintable(strMessage));
     QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::ErrorOk);
     QVERIFY(!QFile::exists(strPath));

@@ -140,7 +140,7 @@ void TestChainPreview::summaryGivesLengthsBeforeAndAfter()
     preview.Compute(QuietVoice(), pChain.get());
     // 158 is the highest sample: the excursions grow by 16129 / 31 / 128.
     QCOMPARE(preview.Summary(),
-             QStringLiteral("0.31 s, 2500 bytes \u2192 0.18 s, 1429 bytes, level \u00d74.06"));
+             QStringLiteral("0.31 s, 2500 bytes \u2192 0.17 s, 1429 bytes, level \u00d74.06"));
 }
 
 QTEST_APPLESS_MAIN(TestChainPreview)

@@ -219,7 +219,7 @@ private slots:
         if (bFromFile) {
             QCOMPARE(View()->GetSamples(), QuietVoice());
             QCOMPARE(View()->GetShaded(), (Stretches{{0, 597}, {2010, 2500}}));
-            QCOMPARE(Lengths(), QStringLiteral("0.31 s, 2500 bytes → 0.18 s, 1429 bytes"));
+            QCOMPARE(Lengths(), QStringLiteral("0.31 s, 2500 bytes → 0.17 s, 1429 bytes"));
         } else {
             QCOMPARE(View()->GetSamples(), QuietVoice().mid(100));
             QVERIFY(View()->GetShaded().isEmpty());
