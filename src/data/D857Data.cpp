@@ -4,6 +4,7 @@
 #include "resources/StringTable.h"
 #include "share/PathHelpers.h"
 #include "share/SafeFile.h"
+#include "share/SoundSeconds.h"
 
 #include <QtEndian>
 
@@ -146,6 +147,13 @@ QString CD857Data::DescribeTooLongPhrases() const
             strList += QStringLiteral("\nNo. %1: %2 seconds").arg(i).arg(FormatSeconds(nLength));
     }
     return strList.isEmpty() ? QString() : LoadResourceString(IDS_SOUND_TOO_LONG) + strList;
+}
+
+QString TooLongSoundWarning(const QString& strWhat, qint64 nSamples)
+{
+    return LoadResourceString(IDS_SOUND_TOO_LONG) +
+           QStringLiteral(" %1 lasts %2 sec.; trim it before it is stored")
+               .arg(strWhat, FormatSeconds(nSamples));
 }
 
 int CD857Data::WriteDataFile(const QString& strPath)

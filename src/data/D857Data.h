@@ -94,3 +94,9 @@ private:
     QString DescribeTooLongPhrases() const;
     QByteArray BuildNameSection() const;
 };
+
+// The warning for one sound of nSamples, named strWhat, that is longer than a
+// data file's slot holds but is kept all the same, since the trims may still
+// bring it within the limit. It opens as the message refusing to save such
+// sounds does.
+QString TooLongSoundWarning(const QString& strWhat, qint64 nSamples);

@@ -3,6 +3,7 @@
 #include "audio/Phrase.h"
 #include "convert/SoundConverter.h"
 #include "convert/SoundFileReader.h"
+#include "data/D857Data.h"
 #include "resources/StringTable.h"
 #include "share/PathHelpers.h"
 #include "share/UserPrompt.h"
@@ -79,24 +80,6 @@ CSoundConverter::Outcome Convert(QWidget* pOwner, CSoundConverter& converter,
     return converter.ConvertToWaveFile(strSource, strTarget);
 }
 
-// Seconds of nSamples in hundredths, cut rather than rounded, so the longest
-// sound a slot holds reads 9.99 and not 10.00.
-QString Seconds(qint64 nSamples)
-{
-    const qint64 nHundredths = nSamples * 100 / kFixedWaveFormat.nSamplesPerSec;
-    return QStringLiteral("%1.%2")
-        .arg(nHundredths / 100)
-        .arg(nHundredths % 100, 2, 10, QLatin1Char('0'));
-}
-
-QString LongSoundWarning(qint64 nSamples)
-{
-    return QStringLiteral("The converted sound lasts %1 seconds; a data file holds at most %2 "
-                          "seconds per phrase. Trim its silence with the optimise options, or "
-                          "convert a shorter recording, before saving the set.")
-        .arg(Seconds(nSamples), Seconds(CPhrase::MAX_SOUND_LENGTH));
-}
-
 } // namespace
 
 QString DefaultConvertedPath(const QString& strSource)
@@ -134,7 +117,8 @@ ImportConversion RunImportConvert(QWidget* pOwner, const QString& strPhrasePath)
     // the optimise options may still bring it within a slot, and saving the
     // set names every phrase that is too long.
     if (converter.ResultSamples() > CPhrase::MAX_SOUND_LENGTH)
-        GetUserPrompt().ShowMessage(pOwner, LongSoundWarning(converter.ResultSamples()),
+        GetUserPrompt().ShowMessage(pOwner,
+                                    TooLongSoundWarning(strTarget, converter.ResultSamples()),
                                     PromptStyle::WarningOk);
     return {ImportConversion::Outcome::Written, strTarget, QString()};
 }

@@ -208,7 +208,7 @@ void TestImportConvert::warnsAboutSoundTooLongForSlot()
     QCOMPARE(result.outcome, Outcome::Written);
     QCOMPARE(prompt.m_messages.size(), 1);
     QCOMPARE(prompt.m_messages[0].style, PromptStyle::WarningOk);
-    QVERIFY2(prompt.m_messages[0].strText.contains(QLatin1String("lasts 12.50 seconds")) &&
+    QVERIFY2(prompt.m_messages[0].strText.contains(QLatin1String("lasts 12.50 sec.")) &&
                  prompt.m_messages[0].strText.contains(QLatin1String("at most 9.99 seconds")),
              qPrintable(prompt.m_messages[0].strText));
     CPhrase phrase;
