@@ -249,24 +249,16 @@ std::unique_ptr<COptimizer> COptimizeRulesDlg::BuildOptimizer() const
 
 void COptimizeRulesDlg::ShowOptimizer(const COptimizer* pOptimizer)
 {
-    bool bSoundLevel = false;
-    bool bTopCut = false;
-    bool bEndCut = false;
-    for (const COptimizer* pElement = pOptimizer; pElement; pElement = pElement->GetComponent()) {
-        const int nKind = pElement->GetKind();
-        if (nKind == 1) {
-            bSoundLevel = true;
-            continue;
-        }
-        const auto* pCut = dynamic_cast<const CCutOptimizer*>(pElement);
-        if (!pCut || (nKind != 2 && nKind != 3))
-            continue;
-        (nKind == 2 ? bTopCut : bEndCut) = pCut->IsEnabled();
-        ShowTrim(nKind == 2 ? m_Top : m_End, pCut->GetThreshold(), pCut->GetPercent());
-    }
-    m_pSoundLevelCheck->setChecked(bSoundLevel);
-    m_Top.pCheck->setChecked(bTopCut);
-    m_End.pCheck->setChecked(bEndCut);
+    const ChainContents chain = ReadChainSettings(pOptimizer);
+    const OptimizeSettings& settings = chain.settings;
+    // A trim the chain lacks leaves its row's list and level as they were.
+    if (chain.bHasTopCut)
+        ShowTrim(m_Top, settings.nTopThreshold, settings.nTopPercent);
+    if (chain.bHasEndCut)
+        ShowTrim(m_End, settings.nEndThreshold, settings.nEndPercent);
+    m_pSoundLevelCheck->setChecked(settings.bSoundLevel);
+    m_Top.pCheck->setChecked(settings.bTopCut);
+    m_End.pCheck->setChecked(settings.bEndCut);
     UpdateEnables();
 }
 

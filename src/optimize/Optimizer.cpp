@@ -321,3 +321,30 @@ std::unique_ptr<COptimizer> CreateOptimizerChain(const OptimizeSettings& setting
     return std::make_unique<CEndCutOptimizer>(std::move(pChain), settings.bEndCut,
                                               settings.nEndThreshold, settings.nEndPercent / 100.0);
 }
+
+ChainContents ReadChainSettings(const COptimizer* pChain)
+{
+    ChainContents contents;
+    OptimizeSettings& settings = contents.settings;
+    const auto readTrim = [](const CCutOptimizer& cut, bool& bHas, bool& bOn, int& nThreshold,
+                             int& nPercent) {
+        bHas = true;
+        bOn = cut.IsEnabled();
+        nThreshold = cut.GetThreshold();
+        nPercent = cut.GetPercent();
+    };
+    // From the outermost element in, so that the innermost of a kind is read last.
+    for (const COptimizer* pElement = pChain; pElement; pElement = pElement->GetComponent()) {
+        const int nKind = pElement->GetKind();
+        const auto* pCut = dynamic_cast<const CCutOptimizer*>(pElement);
+        if (nKind == 1)
+            settings.bSoundLevel = true;
+        else if (nKind == 2 && pCut)
+            readTrim(*pCut, contents.bHasTopCut, settings.bTopCut, settings.nTopThreshold,
+                     settings.nTopPercent);
+        else if (nKind == 3 && pCut)
+            readTrim(*pCut, contents.bHasEndCut, settings.bEndCut, settings.nEndThreshold,
+                     settings.nEndPercent);
+    }
+    return contents;
+}

@@ -187,3 +187,17 @@ struct OptimizeSettings
 // The chain the options panel builds: a plain element, the level
 // normalisation when chosen, then always the leading and the trailing trim.
 std::unique_ptr<COptimizer> CreateOptimizerChain(const OptimizeSettings& settings);
+
+// A chain read back into the panel's choices. A chain read from a data file
+// may lack either trim, so which ones it holds is said apart; a trim it lacks
+// keeps its default values in settings.
+struct ChainContents
+{
+    OptimizeSettings settings;
+    bool bHasTopCut = false;
+    bool bHasEndCut = false;
+};
+
+// What pChain (may be null) holds. An element found more than once counts as
+// its innermost one, the first to run.
+ChainContents ReadChainSettings(const COptimizer* pChain);

@@ -99,7 +99,38 @@ QByteArray RandomSound(std::mt19937& random)
     return sound;
 }
 
+// A chain as a data file's rule records make it: from the bodies given,
+// innermost first, on no plain element.
+std::unique_ptr<COptimizer> ChainFromBodies(const QList<QByteArray>& bodies)
+{
+    std::unique_ptr<COptimizer> pChain;
+    for (const QByteArray& body : bodies)
+        pChain = CreateFromRule(reinterpret_cast<const quint8*>(body.constData()), int(body.size()),
+                                std::move(pChain));
+    return pChain;
+}
+
+// "level; top on 20 30; end -": what ReadChainSettings found, "-" for a trim
+// the chain lacks.
+QString Describe(const ChainContents& chain)
+{
+    const OptimizeSettings& s = chain.settings;
+    const auto trim = [](bool bHas, bool bOn, int nThreshold, int nPercent) {
+        return bHas ? QStringLiteral("%1 %2 %3")
+                          .arg(bOn ? QStringLiteral("on") : QStringLiteral("off"))
+                          .arg(nThreshold)
+                          .arg(nPercent)
+                    : QStringLiteral("-");
+    };
+    return QStringLiteral("%1; top %2; end %3")
+        .arg(s.bSoundLevel ? QStringLiteral("level") : QStringLiteral("no level"),
+             trim(chain.bHasTopCut, s.bTopCut, s.nTopThreshold, s.nTopPercent),
+             trim(chain.bHasEndCut, s.bEndCut, s.nEndThreshold, s.nEndPercent));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(OptimizeSettings)
 
 class TestOptimizer : public QObject
 {
@@ -125,6 +156,10 @@ private slots:
     void deletingOutermostDeletesChain();
     void traceMatchesTheRun_data();
     void traceMatchesTheRun();
+    void readsPanelChainBack_data();
+    void readsPanelChainBack();
+    void readsStoredChain_data();
+    void readsStoredChain();
 };
 
 void TestOptimizer::topTrim_data()
@@ -428,6 +463,53 @@ void TestOptimizer::traceMatchesTheRun()
                      qPrintable(strRound));
         }
     }
+}
+
+void TestOptimizer::readsPanelChainBack_data()
+{
+    QTest::addColumn<OptimizeSettings>("settings");
+    QTest::newRow("defaults") << OptimizeSettings();
+    QTest::newRow("all on") << OptimizeSettings{true, true, 20, 65, true, 25, 75};
+    QTest::newRow("trims off, values kept") << OptimizeSettings{false, false, 5, 10, false, 30, 90};
+    QTest::newRow("level alone") << OptimizeSettings{true, false, 10, 55, false, 10, 45};
+}
+
+// The panel shows a phrase's chain with the choices that build it again.
+void TestOptimizer::readsPanelChainBack()
+{
+    QFETCH(OptimizeSettings, settings);
+    const ChainContents chain = ReadChainSettings(CreateOptimizerChain(settings).get());
+    QVERIFY(chain.bHasTopCut && chain.bHasEndCut);
+    QCOMPARE(Rules(*CreateOptimizerChain(chain.settings)).toHex(),
+             Rules(*CreateOptimizerChain(settings)).toHex());
+}
+
+void TestOptimizer::readsStoredChain_data()
+{
+    QTest::addColumn<QList<QByteArray>>("bodies");
+    QTest::addColumn<QString>("strExpected");
+    const QByteArray level("\x01", 1);
+    QTest::newRow("no chain") << QList<QByteArray>() << "no level; top -; end -";
+    QTest::newRow("level alone") << QList<QByteArray>{level} << "level; top -; end -";
+    QTest::newRow("trailing trim alone")
+        << QList<QByteArray>{QByteArray("\x03\x01\x14\x23", 4)} << "no level; top -; end on 20 35";
+    QTest::newRow("trims before the level")
+        << QList<QByteArray>{QByteArray("\x03\x00\x0a\x3c", 4), QByteArray("\x02\x01\x05\x1e", 4),
+                             level}
+        << "level; top on 5 30; end off 10 60";
+    // The innermost runs first, on the sound as it came.
+    QTest::newRow("a trim twice") << QList<QByteArray>{QByteArray("\x02\x01\x14\x1e", 4),
+                                                       QByteArray("\x02\x00\x0a\x3c", 4)}
+                                  << "no level; top on 20 30; end -";
+}
+
+// A data file's chain may lack elements, repeat them or hold them in another
+// order; it is read as the choices that come nearest.
+void TestOptimizer::readsStoredChain()
+{
+    QFETCH(QList<QByteArray>, bodies);
+    QFETCH(QString, strExpected);
+    QCOMPARE(Describe(ReadChainSettings(ChainFromBodies(bodies).get())), strExpected);
 }
 
 QTEST_APPLESS_MAIN(TestOptimizer)
