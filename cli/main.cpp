@@ -28,12 +28,14 @@ const CliVerb g_aVerbs[] = {
      {{QStringLiteral("--allow-empty")}, {}},
      RunOptimize},
     {"info",
-     "info [--json] FILE",
+     "info [--json] [--loudness] FILE",
      "list the phrases of a .D857 or .D604 data file and its size against the capacity",
-     "  --json          one JSON object with the file, its size and all 47 slots\n",
+     "  --json          one JSON object with the file, its size and all 47 slots\n"
+     "  --loudness      list each slot's speech level in LUFS instead, as prepare\n"
+     "                  measures it, and the spread between them\n",
      "",
      false,
-     {{QStringLiteral("--json")}, {}},
+     {{QStringLiteral("--json"), QStringLiteral("--loudness")}, {}},
      RunInfo},
     {"extract",
      "extract FILE DIR",
@@ -65,13 +67,20 @@ const CliVerb g_aVerbs[] = {
      {{QStringLiteral("--force")}, {}},
      RunConvert},
     {"prepare",
-     "prepare IN OUT.wav",
+     "prepare [--voice|--as-is] [--target DB] IN... OUT",
      "convert any sound file (WAV of any kind, FLAC, Ogg...) to a phrase's .wav file",
-     "",
+     "  --voice         ready the sound for a radio's speaker (the default): keep the\n"
+     "                  band from 200 Hz to 3.4 kHz, bring the speech to one loudness\n"
+     "                  and hold the peaks under full scale\n"
+     "  --as-is         convert only, keeping the input's band and level\n"
+     "  --target DB     the speech level --voice brings sounds to, in LUFS from -40\n"
+     "                  to -10 (default -12)\n",
      "The channels are mixed to one, resampled to 8000 Hz and dithered to 8 bits.\n"
-     "IN or OUT.wav may be - for standard input or output.\n",
+     "OUT is the .wav file for one IN, or an existing folder for several, where each\n"
+     "gets its input's name with .wav; either all are written or none.\n"
+     "IN or OUT may be - for standard input or output (one IN only).\n",
      false,
-     {},
+     {{QStringLiteral("--voice"), QStringLiteral("--as-is")}, {QStringLiteral("--target")}},
      RunPrepare},
     {"play",
      "play [--level] [--trim-top] [--trim-end] [--top-threshold N] [--top-reduction P] "

@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
-    libinih-dev libsndfile1-dev libsoxr-dev
+    libinih-dev libsndfile1-dev libsoxr-dev libebur128-dev
     fonts-liberation2 socat iproute2
 )
 if [ "$mode" = test ]; then

@@ -14,6 +14,7 @@ public:
     virtual ~ISoundConversion() = default;
 
     virtual void SetProgress(CSoundConverter::Progress progress) = 0;
+    virtual void SetVoice(const VoiceSettings& voice) = 0;
     virtual CSoundConverter::Outcome ConvertFile(const QString& strSource, QByteArray& samples) = 0;
     virtual CSoundConverter::Outcome ConvertBytes(const QByteArray& bytes, const QString& strName,
                                                   QByteArray& samples) = 0;
@@ -24,6 +25,8 @@ public:
     virtual qint64 ClippedSamples() const = 0;
     // MakeWaveImage of samples.
     virtual QByteArray WaveImage(const QByteArray& samples) const = 0;
+    // CSpeechLoudness::MeasurePhrase of a phrase's samples, for reports.
+    virtual double SpeechLoudness(const QByteArray& samples) const = 0;
 };
 
 // The loadable converter: its file name, looked for beside the program, and

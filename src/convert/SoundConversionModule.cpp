@@ -11,6 +11,7 @@ public:
     {
         m_converter.SetProgress(std::move(progress));
     }
+    void SetVoice(const VoiceSettings& voice) override { m_converter.SetVoice(voice); }
     CSoundConverter::Outcome ConvertFile(const QString& strSource, QByteArray& samples) override
     {
         return m_converter.ConvertFile(strSource, samples);
@@ -28,6 +29,10 @@ public:
     QByteArray WaveImage(const QByteArray& samples) const override
     {
         return MakeWaveImage(samples);
+    }
+    double SpeechLoudness(const QByteArray& samples) const override
+    {
+        return CSpeechLoudness::MeasurePhrase(samples);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "EightBitQuantizer.h"
 #include "Resampler.h"
 #include "SoundFileReader.h"
+#include "VoiceStage.h"
 
 #include "audio/Phrase.h"
 #include "audio/WaveFormat.h"
@@ -68,6 +69,8 @@ CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArr
     m_nSourceChannels = reader.Channels();
     m_nClipped = 0;
     m_nResultSamples = 0;
+    m_dSourceLoudness = CSpeechLoudness::kNoSpeech;
+    m_nLimited = 0;
     samples.clear();
 
     const double dRatio = kTargetRate / reader.SampleRate();
@@ -86,12 +89,17 @@ CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArr
         return tooLong(double(nTotal) * dRatio);
 
     // An input that already has the program's rate needs no filter, and
-    // 8-bit samples no dither: such a file comes out as it went in.
+    // 8-bit samples no dither: such a file comes out as it went in, unless
+    // the voice stage changes it.
     const bool bResample = reader.SampleRate() != int(kTargetRate);
     CResampler resampler;
     if (bResample && !resampler.Start(reader.SampleRate(), kTargetRate))
         return Fail(m_strSourceName + QLatin1String(": ") + resampler.Fault());
-    CEightBitQuantizer quantizer(!reader.HasEightBitSamples());
+    const bool bVoice = !m_voice.IsAsIs();
+    CEightBitQuantizer quantizer(bVoice || !reader.HasEightBitSamples());
+    std::vector<float> voiced;
+    if (bVoice && nTotal > 0)
+        voiced.reserve(size_t(double(nTotal) * dRatio) + 1024);
 
     std::vector<float> frames;
     std::vector<float> mono;
@@ -107,15 +115,26 @@ CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArr
             resampled.swap(mono);
         else if (!resampler.Process(mono, resampled))
             return Fail(m_strSourceName + QLatin1String(": ") + resampler.Fault());
-        if (samples.size() + qint64(resampled.size()) > m_nMaxSamples)
-            return tooLong(double(samples.size() + qint64(resampled.size())));
-        quantizer.Append(resampled, samples);
+        const qint64 nSoFar = bVoice ? qint64(voiced.size()) : samples.size();
+        if (nSoFar + qint64(resampled.size()) > m_nMaxSamples)
+            return tooLong(double(nSoFar + qint64(resampled.size())));
+        if (bVoice)
+            voiced.insert(voiced.end(), resampled.begin(), resampled.end());
+        else
+            quantizer.Append(resampled, samples);
         if (frames.empty() && (!bResample || resampled.empty()))
             break;
         if (m_progress && !m_progress(nDone, nTotal)) {
             samples.clear();
             return Outcome::Cancelled;
         }
+    }
+    if (bVoice) {
+        CVoiceStage stage(m_voice, kTargetRate);
+        stage.Process(voiced);
+        m_dSourceLoudness = stage.SourceLoudness();
+        m_nLimited = stage.LimitedSamples();
+        quantizer.Append(voiced, samples);
     }
     m_nClipped = quantizer.ClippedSamples();
     m_nResultSamples = samples.size();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SpeechLoudness.h"
+#include "VoiceSettings.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,7 +15,10 @@ class CSoundFileReader;
 // channels are mixed down to their mean, libsoxr resamples at high quality
 // and the result is quantised to 8 bits with dither. The file is read in
 // blocks, so the memory used does not grow with the input beyond the small
-// 8-bit result.
+// 8-bit result. A voice stage (VoiceSettings) may work on the resampled
+// sound before its 8 bits; it needs the whole sound for its level, so it
+// keeps it in floating point, four bytes a sample (320 KB for a phrase's
+// ten seconds).
 class CSoundConverter
 {
 public:
@@ -31,6 +37,10 @@ public:
     // program loads.
     static qint64 DefaultMaxSamples();
 
+    // The default converts as is, without a voice stage.
+    explicit CSoundConverter(const VoiceSettings& voice = VoiceSettings()) : m_voice(voice) {}
+
+    void SetVoice(const VoiceSettings& voice) { m_voice = voice; }
     void SetProgress(Progress progress) { m_progress = std::move(progress); }
     // A result longer than nMaxSamples is refused before it is made.
     void SetMaxSamples(qint64 nMaxSamples) { m_nMaxSamples = nMaxSamples; }
@@ -53,11 +63,17 @@ public:
     qint64 ResultSamples() const { return m_nResultSamples; }
     // Result samples that went beyond full scale and were clipped.
     qint64 ClippedSamples() const { return m_nClipped; }
+    // The voice stage's findings on the last result: the speech level it
+    // measured before its gain (CSpeechLoudness::kNoSpeech when it did not
+    // measure or found none) and the samples its limiter turned down.
+    double SourceLoudness() const { return m_dSourceLoudness; }
+    qint64 LimitedSamples() const { return m_nLimited; }
 
 private:
     Outcome Run(CSoundFileReader& reader, QByteArray& samples);
     Outcome Fail(const QString& strFault);
 
+    VoiceSettings m_voice;
     Progress m_progress;
     qint64 m_nMaxSamples = DefaultMaxSamples();
     QString m_strSourceName;
@@ -66,6 +82,8 @@ private:
     int m_nSourceChannels = 0;
     qint64 m_nResultSamples = 0;
     qint64 m_nClipped = 0;
+    double m_dSourceLoudness = CSpeechLoudness::kNoSpeech;
+    qint64 m_nLimited = 0;
 };
 
 // The standard .wav image (44-byte header) of 8-bit 8000 Hz mono samples.

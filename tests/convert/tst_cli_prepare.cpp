@@ -108,7 +108,8 @@ void TestCliPrepare::refuses_data()
     QTest::addColumn<int>("exit");
     QTest::addColumn<QString>("err"); // the start of standard error
 
-    const QString strUsage = QStringLiteral("\nUsage: vocata-cli prepare IN OUT.wav\n");
+    const QString strUsage =
+        QStringLiteral("\nUsage: vocata-cli prepare [--voice|--as-is] [--target DB] IN... OUT\n");
     QTest::newRow("text file as input")
         << QStringList{"prepare", "<dir>/notes.wav", "<out>"} << 1
         << "Cannot read <dir>/notes.wav as a sound file: Format not recognised.\n";
@@ -124,8 +125,10 @@ void TestCliPrepare::refuses_data()
                                  << "vocata-cli prepare: expected IN and OUT.wav" + strUsage;
     QTest::newRow("one operand") << QStringList{"prepare", "<in>"} << 2
                                  << "vocata-cli prepare: expected IN and OUT.wav" + strUsage;
-    QTest::newRow("three operands") << QStringList{"prepare", "<in>", "<out>", "<out>"} << 2
-                                    << "vocata-cli prepare: expected IN and OUT.wav" + strUsage;
+    QTest::newRow("three operands")
+        << QStringList{"prepare", "<in>", "<out>", "<out>"} << 2
+        << "vocata-cli prepare: OUT must be an existing folder for several inputs; <out> is none" +
+               strUsage;
     QTest::newRow("chain option") << QStringList{"prepare", "--level", "<in>", "<out>"} << 2
                                   << "vocata-cli prepare: unknown option --level" + strUsage;
 }
@@ -188,10 +191,11 @@ void TestCliPrepare::listedInHelp()
 {
     const CliResult help = RunCli({"help", "prepare"});
     QCOMPARE(help.nExit, 0);
-    QVERIFY2(help.StrOut().startsWith(QLatin1String("Usage: vocata-cli prepare IN OUT.wav\n")),
+    const QLatin1String usage("prepare [--voice|--as-is] [--target DB] IN... OUT\n");
+    QVERIFY2(help.StrOut().startsWith(QLatin1String("Usage: vocata-cli ") + usage),
              qPrintable(help.StrOut()));
     QVERIFY(help.StrOut().contains(QLatin1String("- for standard input or output")));
-    QVERIFY(RunCli({"--help"}).StrOut().contains(QLatin1String("  prepare IN OUT.wav\n")));
+    QVERIFY(RunCli({"--help"}).StrOut().contains(QLatin1String("  ") + usage));
 }
 
 // The converter comes in as a module when prepare runs, with libsndfile and

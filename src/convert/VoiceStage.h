@@ -1,0 +1,36 @@
+#pragma once
+
+#include "SpeechLoudness.h"
+#include "VoiceSettings.h"
+
+#include <QtGlobal>
+
+#include <vector>
+
+// The voice stage of a conversion, run on the whole resampled sound in
+// floating point before its 8 bits: the band a radio speaker carries, the
+// active speech level brought to a target, and the peaks held under full
+// scale. Each step is taken only when the settings ask for it.
+class CVoiceStage
+{
+public:
+    CVoiceStage(const VoiceSettings& voice, double dSampleRate);
+
+    void Process(std::vector<float>& samples);
+
+    // The speech level after the band filters and before the gain, in LUFS;
+    // CSpeechLoudness::kNoSpeech for silence. Measured only to normalise.
+    double SourceLoudness() const { return m_dSourceLoudness; }
+    // Samples the limiter turned down.
+    qint64 LimitedSamples() const { return m_nLimited; }
+
+    // The limiter's ceiling: the largest magnitude that, with one step of
+    // dither either way, still rounds to 1 or 254 in 8 bits.
+    static const double kCeiling;
+
+private:
+    VoiceSettings m_voice;
+    double m_dSampleRate;
+    double m_dSourceLoudness = CSpeechLoudness::kNoSpeech;
+    qint64 m_nLimited = 0;
+};
