@@ -1,4 +1,5 @@
 #include "CliVerbs.h"
+#include "PhraseLoudness.h"
 
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
@@ -110,6 +111,8 @@ int RunInfo(const CCliArguments& args)
         return nExit;
     if (IsQuiet())
         return EXIT_DONE;
+    if (args.Has(QStringLiteral("--loudness")))
+        return PrintPhraseLoudness(set, strPath, args.Has(QStringLiteral("--json")));
     if (args.Has(QStringLiteral("--json")))
         PrintJson(set, strPath);
     else
