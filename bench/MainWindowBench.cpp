@@ -8,11 +8,13 @@
 #include "app/XmlProfile.h"
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
+#include "mainwnd/EditCommands.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/VocataDlg.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "support/WaveBuilder.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -105,7 +107,7 @@ void BM_ApplyOptimizeAllPhrases(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        dialog.ApplyOptimizeToSelection();
+        dialog.GetEditCommands()->GetAction(CEditCommands::ID_EDIT_APPLY_OPTIMIZE)->trigger();
         const double dSeconds = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(dSeconds);
         dBatch += dSeconds;

@@ -1,5 +1,7 @@
 #include "mainwnd/GridCtrl.h"
 
+#include "mainwnd/RowClipboard.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
@@ -14,8 +16,6 @@
 #include <QStyleOptionHeader>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
-
-const char* const CGridCtrl::kRowsMimeType = "application/x-vocata-rows";
 
 namespace {
 // Where a cell's picture goes; set by SetCellAttribute(ATTR_PICTURE_PLACEMENT).
@@ -457,11 +457,8 @@ void CGridCtrl::BeginDrag()
 void CGridCtrl::StartDrag()
 {
     m_bDragPending = false;
-    QStringList rows;
-    for (int i = 0; i < GetSelectedRowCount(); ++i)
-        rows.append(QString::number(GetSelectedRow(i)));
+    // The drag's data is what the drag-start handler puts in it.
     auto* pData = new QMimeData;
-    pData->setData(kRowsMimeType, rows.join(QLatin1Char(',')).toLatin1());
     emit OnGridDragStart(pData, DROPEFFECT_COPY | DROPEFFECT_MOVE);
 
     auto* pDrag = new QDrag(this);
@@ -511,7 +508,7 @@ bool CGridCtrl::eventFilter(QObject* pWatched, QEvent* pEvent)
 
 void CGridCtrl::dragEnterEvent(QDragEnterEvent* pEvent)
 {
-    if (pEvent->mimeData()->hasFormat(kRowsMimeType))
+    if (pEvent->mimeData()->hasFormat(CRowClipboard::MimeType()))
         pEvent->acceptProposedAction();
     else
         pEvent->ignore();
@@ -519,7 +516,7 @@ void CGridCtrl::dragEnterEvent(QDragEnterEvent* pEvent)
 
 void CGridCtrl::dragMoveEvent(QDragMoveEvent* pEvent)
 {
-    if (pEvent->mimeData()->hasFormat(kRowsMimeType))
+    if (pEvent->mimeData()->hasFormat(CRowClipboard::MimeType()))
         pEvent->acceptProposedAction();
     else
         pEvent->ignore();
@@ -527,7 +524,7 @@ void CGridCtrl::dragMoveEvent(QDragMoveEvent* pEvent)
 
 void CGridCtrl::dropEvent(QDropEvent* pEvent)
 {
-    if (!pEvent->mimeData()->hasFormat(kRowsMimeType)) {
+    if (!pEvent->mimeData()->hasFormat(CRowClipboard::MimeType())) {
         pEvent->ignore();
         return;
     }

@@ -43,8 +43,6 @@ public:
         DROPEFFECT_COPY = 1,
         DROPEFFECT_MOVE = 2,
     };
-    // The type of the drag data: the dragged rows' numbers as text.
-    static const char* const kRowsMimeType;
 
     explicit CGridCtrl(QWidget* pParent = nullptr);
 
@@ -104,7 +102,8 @@ signals:
     void OnGridMouseDown(int nButton, int nShift, int nX, int nY);
     // The current cell changed.
     void OnGridCellChanged();
-    // A drag of the selected rows begins, ends, or something is dropped.
+    // A drag of the selected rows begins (its handler puts the rows in the
+    // drag's data), ends, or rows are dropped on the grid.
     void OnGridDragStart(QMimeData* pData, int nAllowedEffects);
     void OnGridDrop(const QMimeData* pData, int nEffect, int nButton, int nShift, int nX, int nY);
     void OnGridDragEnd(int nEffect);

@@ -110,6 +110,16 @@ bool CPhraseHistory::Record(const QString& strName, const CPhraseSnapshot& befor
     return true;
 }
 
+CHistoryStep::CHistoryStep(CPhraseHistory& history, const QString& strName)
+    : m_history(history), m_strName(strName), m_before(history.GetData())
+{
+}
+
+CHistoryStep::~CHistoryStep()
+{
+    m_history.Record(m_strName, m_before);
+}
+
 void CPhraseHistory::Clear()
 {
     m_stack.clear();

@@ -71,6 +71,8 @@ public:
     // "1 row", "3 rows": step names count what they acted on.
     static QString CountOf(int nCount, const QString& strThing);
 
+    const CDData& GetData() const { return *m_pData; }
+
 signals:
     // Undo or redo has put phrases back; nFirstPhrase is the first of them.
     void phrasesRestored(int nFirstPhrase);
@@ -87,4 +89,28 @@ private:
     QUndoStack m_stack;
     // While the stack is rebuilt its steps must not touch the phrases.
     bool m_bReplaying = false;
+};
+
+// One undo step in the making. A command opens it, with the step's name,
+// before it changes phrases; when it closes, the phrases that differ from
+// what they were become one step of the history, and nothing is recorded
+// when none differs.
+class CHistoryStep
+{
+public:
+    CHistoryStep(CPhraseHistory& history, const QString& strName);
+    ~CHistoryStep();
+
+    CHistoryStep(const CHistoryStep&) = delete;
+    CHistoryStep& operator=(const CHistoryStep&) = delete;
+
+    // For names that count what the command did, known only at its end.
+    void SetName(const QString& strName) { m_strName = strName; }
+    // The phrases as they were when the step opened.
+    const CPhraseSnapshot& Before() const { return m_before; }
+
+private:
+    CPhraseHistory& m_history;
+    QString m_strName;
+    CPhraseSnapshot m_before;
 };

@@ -1,6 +1,6 @@
 #include "mainwnd/RowClipboard.h"
 
-#include "mainwnd/VocataDlg.h"
+#include "mainwnd/GridColumns.h"
 #include "resources/StringTable.h"
 
 #include <QClipboard>
@@ -24,9 +24,7 @@ bool CRowClipboard::Put(const QString& strText)
     if (!pClipboard)
         return false;
     auto* pData = new QMimeData;
-    QByteArray bytes = strText.toLatin1();
-    bytes.append('\0');
-    pData->setData(MimeType(), bytes);
+    SetRows(pData, strText);
     pClipboard->setMimeData(pData);
     return true;
 }
@@ -34,12 +32,31 @@ bool CRowClipboard::Put(const QString& strText)
 QString CRowClipboard::Get()
 {
     QClipboard* pClipboard = qGuiApp ? QGuiApplication::clipboard() : nullptr;
-    const QMimeData* pData = pClipboard ? pClipboard->mimeData() : nullptr;
+    return RowsOf(pClipboard ? pClipboard->mimeData() : nullptr);
+}
+
+void CRowClipboard::SetRows(QMimeData* pData, const QString& strText)
+{
+    QByteArray bytes = strText.toLatin1();
+    bytes.append('\0');
+    pData->setData(MimeType(), bytes);
+}
+
+QString CRowClipboard::RowsOf(const QMimeData* pData)
+{
     if (!pData || !pData->hasFormat(MimeType()))
         return QString();
     const QByteArray bytes = pData->data(MimeType());
     const int nEnd = bytes.indexOf('\0');
     return QString::fromLatin1(nEnd < 0 ? bytes : bytes.left(nEnd));
+}
+
+QString CRowClipboard::FormatRows(const QVector<int>& phrases)
+{
+    QString strText;
+    for (const int nPhrase : phrases)
+        strText += QString::number(nPhrase) + QLatin1Char(',');
+    return strText;
 }
 
 QVector<int> CRowClipboard::ParseRows(const QString& strText, int nSlots, int* pSkipped)
@@ -48,7 +65,7 @@ QVector<int> CRowClipboard::ParseRows(const QString& strText, int nSlots, int* p
     int nSkipped = 0;
     QString strRest = strText;
     while (!strRest.isEmpty()) {
-        const int nPhrase = CVocataDlg::PhraseNumberFromText(strRest);
+        const int nPhrase = CGridColumns::PhraseNumberFromText(strRest);
         if (nPhrase >= 0 && nPhrase < nSlots)
             rows.append(nPhrase);
         else

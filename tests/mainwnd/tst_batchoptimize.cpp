@@ -2,6 +2,7 @@
 
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
+#include "mainwnd/EditCommands.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/VocataDlg.h"
 #include "optimize/OptimizeRulesDlg.h"
@@ -109,7 +110,7 @@ void TestBatchOptimize::Apply(bool bFromMenu)
             if (pMenu && pMenu->isVisible())
                 pMenu->close();
         });
-        m_pDlg->OnContextMenu(pGrid, QPoint(-1, -1));
+        m_pDlg->GetEditCommands()->OpenContextMenu(QPoint(-1, -1));
     } else {
         QTest::keyClick(pGrid, Qt::Key_T, Qt::ControlModifier);
     }

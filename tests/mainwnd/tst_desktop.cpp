@@ -4,6 +4,7 @@
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
 #include "mainwnd/GridCtrl.h"
+#include "mainwnd/RowClipboard.h"
 #include "mainwnd/VocataDlg.h"
 #include "support/TestFiles.h"
 #include "support/WaveBuilder.h"
@@ -359,7 +360,7 @@ void TestDesktop::dropOfOtherFilesIsRefused()
 void TestDesktop::rowsDraggedInsideTheGridStayTheGrids()
 {
     auto* pRows = new QMimeData;
-    pRows->setData(CGridCtrl::kRowsMimeType, "2");
+    CRowClipboard::SetRows(pRows, "2,");
     QVERIFY(DropMime(pRows, 5));
     QCOMPARE(m_pPrompt->m_messages.size(), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
+#include "mainwnd/EditCommands.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/RowClipboard.h"
 #include "mainwnd/VocataDlg.h"
@@ -176,7 +177,7 @@ void TestRowEditing::WithOpenMenu(const std::function<void(QMenu*)>& act)
         if (pMenu->isVisible())
             pMenu->close();
     });
-    m_pDlg->OnContextMenu(m_pDlg->GetGrid(), QPoint(-1, -1));
+    m_pDlg->GetEditCommands()->OpenContextMenu(QPoint(-1, -1));
     QVERIFY2(*bFound, "the Edit menu did not open");
     ReactivateAfterMenu();
 }
@@ -240,7 +241,7 @@ void TestRowEditing::copyOrCutThenPasteTwice()
     QCOMPARE(m_pDlg->GetData()->IsModified(), 1);
     QCOMPARE(m_pDlg->GetGrid()->GetCellText(10, 1), QString("p2"));
     QCOMPARE(m_pDlg->GetGrid()->GetCurrentRow(), 10);
-    QCOMPARE(m_pDlg->GetClipboardText(), cut ? QString() : QString("2,3,4,"));
+    QCOMPARE(CRowClipboard::Get(), cut ? QString() : QString("2,3,4,"));
 
     // A copy pastes again; a cut was a move and is used up.
     SelectRows(20, 20);
@@ -297,7 +298,6 @@ void TestRowEditing::drop()
     SelectRows(3, 4, 1, 1);
     QCOMPARE(m_pDlg->GetData()->GetCurrent(), 2);
     auto* pData = new QMimeData;
-    pData->setData(CGridCtrl::kRowsMimeType, "3,4");
     emit pGrid->OnGridDragStart(pData, CGridCtrl::DROPEFFECT_COPY | CGridCtrl::DROPEFFECT_MOVE);
     PointAtRow(targetRow);
     emit pGrid->OnGridDrop(pData, CGridCtrl::DROPEFFECT_MOVE, 1, 0, 0, 0);
@@ -315,11 +315,12 @@ void TestRowEditing::dragEndedOutsideTheGridChangesNothing()
 {
     CGridCtrl* pGrid = m_pDlg->GetGrid();
     SelectRows(3, 4, 1, 1);
-    emit pGrid->OnGridDragStart(nullptr, CGridCtrl::DROPEFFECT_MOVE);
+    QMimeData data;
+    emit pGrid->OnGridDragStart(&data, CGridCtrl::DROPEFFECT_MOVE);
     emit pGrid->OnGridDragEnd(CGridCtrl::DROPEFFECT_NONE);
     // The recorded rows are gone: a later drop finds nothing to move.
     PointAtRow(10);
-    m_pDlg->OnGridDrop();
+    emit pGrid->OnGridDrop(&data, CGridCtrl::DROPEFFECT_MOVE, 1, 0, 0, 0);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(Slots(), Original());
     QCOMPARE(m_pDlg->GetData()->IsModified(), 0);
@@ -335,7 +336,7 @@ void TestRowEditing::titleRowSelectionCopiesEveryRow()
     QString strAll;
     for (int i = 0; i < CDData::PHRASE_COUNT; ++i)
         strAll += QString::number(i) + ',';
-    QCOMPARE(m_pDlg->GetClipboardText(), strAll);
+    QCOMPARE(CRowClipboard::Get(), strAll);
 
     // Pasted onto row 1, every copy lands on its own slot.
     SelectRows(1, 1);
@@ -377,7 +378,7 @@ void TestRowEditing::editKeysNeedTheGridFocused()
     QVERIFY(pButton);
     pButton->setFocus();
     Key(Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(m_pDlg->GetClipboardText(), QString());
+    QCOMPARE(CRowClipboard::Get(), QString());
     Key(Qt::Key_Delete);
     QCOMPARE(Slots(), Original());
 
@@ -457,7 +458,8 @@ void TestRowEditing::keyboardMenuStaysInsideTheGrid()
     const int nRowsBottom = (pGrid->GetRowHeight(0) + pGrid->GetRowHeight(1) +
                              pGrid->GetRowHeight(2) + pGrid->GetRowHeight(3)) /
                             CGridCtrl::TWIPS_PER_PIXEL;
-    QCOMPARE(m_pDlg->CurrentCellMenuPoint(), gridTopLeft + QPoint(pGrid->width(), nRowsBottom));
+    QCOMPARE(m_pDlg->GetEditCommands()->CurrentCellMenuPoint(),
+             gridTopLeft + QPoint(pGrid->width(), nRowsBottom));
 
     // Shift+F10 and the Menu key open it there (or further left, to fit
     // the screen).
@@ -563,9 +565,10 @@ void TestRowEditing::moveRunningPastTheLastRow()
     CGridCtrl* pGrid = m_pDlg->GetGrid();
     SelectRows(firstRow, lastRow, 1, 1);
     if (drag) {
-        emit pGrid->OnGridDragStart(nullptr, CGridCtrl::DROPEFFECT_MOVE);
+        QMimeData data;
+        emit pGrid->OnGridDragStart(&data, CGridCtrl::DROPEFFECT_MOVE);
         PointAtRow(targetRow);
-        emit pGrid->OnGridDrop(nullptr, CGridCtrl::DROPEFFECT_MOVE, 1, 0, 0, 0);
+        emit pGrid->OnGridDrop(&data, CGridCtrl::DROPEFFECT_MOVE, 1, 0, 0, 0);
         emit pGrid->OnGridDragEnd(CGridCtrl::DROPEFFECT_MOVE);
     } else {
         Key(Qt::Key_X, Qt::ControlModifier);

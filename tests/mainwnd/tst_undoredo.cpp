@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -232,10 +233,12 @@ QString TestUndoRedo::MakeChange(const QString& strChange)
     }
     if (strChange == "drop of rows") {
         SelectRows(10, 12);
-        m_pDlg->OnGridDragStart();
+        QMimeData data;
+        CGridCtrl* pGrid = m_pDlg->GetGrid();
+        emit pGrid->OnGridDragStart(&data, CGridCtrl::DROPEFFECT_MOVE);
         PointAtRow(2);
-        m_pDlg->OnGridDrop();
-        m_pDlg->OnGridDragEnd();
+        emit pGrid->OnGridDrop(&data, CGridCtrl::DROPEFFECT_MOVE, 1, 0, 0, 0);
+        emit pGrid->OnGridDragEnd(CGridCtrl::DROPEFFECT_MOVE);
         QCoreApplication::sendPostedEvents();
         return "Move of 3 rows";
     }

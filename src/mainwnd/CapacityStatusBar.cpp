@@ -1,0 +1,67 @@
+#include "mainwnd/CapacityStatusBar.h"
+
+#include "data/D857Data.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QProgressBar>
+
+const QColor CCapacityStatusBar::kNormalTextColor(1, 1, 1);
+const QColor CCapacityStatusBar::kOverCapacityColor(255, 0, 0);
+
+namespace {
+// Right edges of the first two parts, in pixels.
+constexpr int kGaugePartRight = 64;
+constexpr int kSizePartRight = 480;
+} // namespace
+
+CCapacityStatusBar::CCapacityStatusBar(QWidget* pClient)
+    : QFrame(pClient), m_crSizeText(kNormalTextColor)
+{
+    const int nHeight = QFontMetrics(pClient->font()).height() + 8;
+    const int nWidth = pClient->width();
+    setGeometry(0, pClient->height() - nHeight, nWidth, nHeight);
+    auto* pTopBorder = new QFrame(this);
+    pTopBorder->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    pTopBorder->setGeometry(0, 0, nWidth, 2);
+
+    const QRect parts[3] = {
+        QRect(QPoint(2, 3), QPoint(kGaugePartRight - 1, nHeight - 2)),
+        QRect(QPoint(kGaugePartRight + 2, 3), QPoint(kSizePartRight - 1, nHeight - 2)),
+        QRect(QPoint(kSizePartRight + 2, 3), QPoint(nWidth - 3, nHeight - 2)),
+    };
+    for (const QRect& part : parts) {
+        auto* pPart = new QFrame(this);
+        pPart->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        pPart->setGeometry(part);
+    }
+
+    m_pGauge = new QProgressBar(this);
+    m_pGauge->setTextVisible(false);
+    m_pGauge->setRange(0, CD857Data::MAX_DATA_SIZE >> 1);
+    m_pGauge->setValue(0);
+    m_pGauge->setGeometry(parts[0].adjusted(1, 1, -1, -1));
+
+    m_pSizeText = new QLabel(this);
+    m_pSizeText->setGeometry(parts[1].adjusted(2, 1, -2, -1));
+    m_pSizeText->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+}
+
+void CCapacityStatusBar::ShowUsage(int nUsed, int nCapacity)
+{
+    m_pGauge->setValue(qMin(nUsed >> 1, m_pGauge->maximum()));
+    QPalette gaugePalette = palette();
+    if (nUsed > nCapacity) {
+        m_crSizeText = kOverCapacityColor;
+        gaugePalette.setColor(QPalette::Base, kOverCapacityColor);
+        gaugePalette.setColor(QPalette::Window, kOverCapacityColor);
+    } else {
+        m_crSizeText = kNormalTextColor;
+    }
+    m_pGauge->setPalette(gaugePalette);
+
+    QPalette textPalette = m_pSizeText->palette();
+    textPalette.setColor(QPalette::WindowText, m_crSizeText);
+    m_pSizeText->setPalette(textPalette);
+    m_pSizeText->setText(QString::asprintf("%6d / %6d bytes", nUsed, nCapacity));
+}

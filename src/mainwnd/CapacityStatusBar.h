@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+
+class QLabel;
+class QProgressBar;
+
+// The status bar at the foot of the main window: a gauge of the radio's
+// announcement memory the set takes and the byte count beside it, both in
+// the over-capacity colour once the set no longer fits.
+class CCapacityStatusBar : public QFrame
+{
+    Q_OBJECT
+public:
+    static const QColor kNormalTextColor;
+    static const QColor kOverCapacityColor;
+
+    // Lies along the bottom of pClient, across its whole width.
+    explicit CCapacityStatusBar(QWidget* pClient);
+
+    // Shows nUsed bytes of nCapacity.
+    void ShowUsage(int nUsed, int nCapacity);
+
+    QProgressBar* GetGauge() const { return m_pGauge; }
+    QLabel* GetSizeText() const { return m_pSizeText; }
+    QColor GetSizeTextColor() const { return m_crSizeText; }
+
+private:
+    QProgressBar* m_pGauge = nullptr;
+    QLabel* m_pSizeText = nullptr;
+    QColor m_crSizeText;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CD857Data;
+class COptimizeRulesDlg;
+class CPhraseHistory;
+class QWidget;
+
+// The commands of the grid's Open, Play and Rec cells on one phrase, each
+// one undo step: the phrase gets the options panel's chain, then a .wav file
+// picked in a dialog, the phrase itself or a new recording is optimised and
+// played. A command that fails puts the phrase back as it was.
+class CCellCommands
+{
+public:
+    // Every object is the window's and outlives the commands; pOwner owns
+    // their dialogs and messages. refresh shows the data set anew.
+    CCellCommands(QWidget* pOwner, CD857Data* pData, COptimizeRulesDlg* pOptions,
+                  CPhraseHistory* pHistory, std::function<void()> refresh);
+
+    // Runs the command of column nColumn on phrase nPhrase; strStepName
+    // names its undo step, empty: the cell's own name. 1 when the column
+    // has a command and the phrase exists.
+    int Run(int nPhrase, int nColumn, const QString& strStepName = QString());
+
+    // Several sound files into nPhrase and the slots after it, up to the
+    // last, without playing, as one step; the files that are no usable
+    // sound are skipped. Returns their names.
+    QStringList ImportFiles(int nPhrase, const QStringList& paths);
+
+private:
+    int ImportPhrase(int nPhrase);
+    int PlayPhrase(int nPhrase);
+    int RecordPhrase(int nPhrase);
+    bool LoadDroppedSound(int nPhrase, const QString& strPath);
+
+    QWidget* m_pOwner;
+    CD857Data* m_pData;
+    COptimizeRulesDlg* m_pOptions;
+    CPhraseHistory* m_pHistory;
+    std::function<void()> m_refresh;
+};

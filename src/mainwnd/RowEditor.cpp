@@ -1,0 +1,150 @@
+#include "mainwnd/RowEditor.h"
+
+#include "audio/Phrase.h"
+#include "data/DData.h"
+#include "mainwnd/PhraseHistory.h"
+#include "mainwnd/RowClipboard.h"
+#include "share/HLogPrint.h"
+
+CRowEditor::CRowEditor(CDData* pData, CPhraseHistory* pHistory)
+    : m_pData(pData), m_pHistory(pHistory)
+{
+    for (int i = 0; i < m_pData->GetCount(); ++i)
+        m_spares.push_back(std::make_unique<CPhrase>());
+}
+
+CRowEditor::~CRowEditor() = default;
+
+QString CRowEditor::Copy(const QVector<int>& phrases, bool bCut)
+{
+    m_bCut = bCut;
+    for (const int nPhrase : phrases)
+        TakeSpareCopy(nPhrase);
+    return CRowClipboard::FormatRows(phrases);
+}
+
+bool CRowEditor::Paste(const QString& strRows, int nTarget)
+{
+    const QVector<int> sources = ParseRows(strRows);
+    const bool bMove = m_bCut;
+    m_bCut = false;
+    CHistoryStep step(*m_pHistory,
+                      QStringLiteral("Paste of ") + CPhraseHistory::CountOf(sources.size(), "row"));
+    return PasteSources(sources, nTarget, bMove) && bMove;
+}
+
+QString CRowEditor::BeginMove(const QVector<int>& phrases)
+{
+    m_bMoving = true;
+    for (const int nPhrase : phrases)
+        TakeSpareCopy(nPhrase);
+    return CRowClipboard::FormatRows(phrases);
+}
+
+bool CRowEditor::DropMove(const QString& strRows, int nTarget)
+{
+    if (!m_bMoving)
+        return false;
+    const QVector<int> sources = ParseRows(strRows);
+    CHistoryStep step(*m_pHistory,
+                      QStringLiteral("Move of ") + CPhraseHistory::CountOf(sources.size(), "row"));
+    return PasteSources(sources, nTarget, true);
+}
+
+void CRowEditor::EndMove()
+{
+    m_bMoving = false;
+}
+
+void CRowEditor::Delete(const QVector<int>& phrases)
+{
+    CHistoryStep step(*m_pHistory, QStringLiteral("Delete of ") +
+                                       CPhraseHistory::CountOf(phrases.size(), "row"));
+    for (const int nPhrase : phrases) {
+        if (CPhrase* pPhrase = m_pData->GetPhrase(nPhrase)) {
+            pPhrase->Reset(0);
+            m_pData->SetModified(1);
+        }
+    }
+}
+
+int CRowEditor::ApplyChain(const QVector<int>& phrases, const ChainGiver& giveChain)
+{
+    CHistoryStep step(*m_pHistory, QString());
+    int nDone = 0;
+    for (const int nPhrase : phrases) {
+        CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+        if (!pPhrase || pPhrase->HasNoSound())
+            continue;
+        // A sound read from a data file is already processed: without its
+        // .wav file there is nothing to run the chain on.
+        if (!pPhrase->EnsureLoaded() && pPhrase->GetRawSound().isEmpty())
+            continue;
+        giveChain(nPhrase);
+        pPhrase->Reoptimize();
+        ++nDone;
+    }
+    if (nDone > 0)
+        m_pData->SetModified(1);
+    step.SetName(QStringLiteral("Apply Optimize Option to ") +
+                 CPhraseHistory::CountOf(nDone, "row"));
+    return nDone;
+}
+
+const CPhrase* CRowEditor::GetSpare(int nPhrase) const
+{
+    if (nPhrase < 0 || nPhrase >= static_cast<int>(m_spares.size()))
+        return nullptr;
+    return m_spares[static_cast<size_t>(nPhrase)].get();
+}
+
+QVector<int> CRowEditor::ParseRows(const QString& strRows) const
+{
+    int nSkipped = 0;
+    const QVector<int> rows =
+        CRowClipboard::ParseRows(strRows, static_cast<int>(m_spares.size()), &nSkipped);
+    if (nSkipped > 0)
+        HLOG_PRINT(0, HLOG_WARNING, "Paste: %d number(s) naming no phrase slot left out of \"%s\"",
+                   nSkipped, qPrintable(strRows.left(80)));
+    return rows;
+}
+
+bool CRowEditor::PasteSources(const QVector<int>& sources, int nFirstTarget, bool bMove)
+{
+    // Rows dropped onto their own first row stay as they are.
+    if (nFirstTarget < 0 || sources.isEmpty() || (bMove && sources.first() == nFirstTarget))
+        return false;
+    CopySources(sources, nFirstTarget, bMove);
+    m_pData->SetModified(1);
+    return true;
+}
+
+void CRowEditor::CopySources(const QVector<int>& sources, int nFirstTarget, bool bMove)
+{
+    const int nCount = sources.size();
+    // Rows going down are copied from the last, rows going up from the
+    // first, so that a move onto overlapping rows reads every source before
+    // it is overwritten.
+    const bool bFromLast = sources.first() < nFirstTarget;
+    for (int j = 0; j < nCount; ++j) {
+        const int k = bFromLast ? nCount - 1 - j : j;
+        const int nSource = sources[k];
+        const CPhrase* pCopy = GetSpare(nSource);
+        CPhrase* pTarget = m_pData->GetPhrase(nFirstTarget + k);
+        // A source whose copy has no row to go to stays where it is.
+        if (!pCopy || !pTarget)
+            continue;
+        pTarget->CopyFrom(*pCopy);
+        if (bMove) {
+            if (CPhrase* pSource = m_pData->GetPhrase(nSource))
+                pSource->Reset(0);
+        }
+    }
+}
+
+void CRowEditor::TakeSpareCopy(int nPhrase)
+{
+    const CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+    if (pPhrase && GetSpare(nPhrase))
+        m_spares[static_cast<size_t>(nPhrase)]->CopyFrom(*pPhrase);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CDData;
+class CPhrase;
+class CPhraseHistory;
+
+// The row editing of the phrase grid, on the data set and lists of phrase
+// numbers: copy, cut, paste, move, delete, and giving rows the options
+// panel's chain. Phrases themselves never go to the clipboard: Copy and Cut
+// keep a spare copy of each phrase here, and the clipboard holds only their
+// numbers, so a Paste takes the spares of the rows it names. Each change is
+// one step of the history.
+class CRowEditor
+{
+public:
+    // Gives phrase nPhrase the chain the user has chosen.
+    using ChainGiver = std::function<void(int nPhrase)>;
+
+    // pData and pHistory (not owned) outlive the editor.
+    CRowEditor(CDData* pData, CPhraseHistory* pHistory);
+    ~CRowEditor();
+
+    // Takes spare copies of the phrases; returns the rows text for the
+    // clipboard. After a Cut the next Paste moves the rows. The set itself is
+    // unchanged: a Cut empties its rows only when they are pasted.
+    QString Copy(const QVector<int>& phrases, bool bCut);
+    // Pastes the rows named by strRows (a rows text from the clipboard) at
+    // nTarget and the phrases after it, moving them after a Cut. True when the
+    // rows moved: their text must not be pasted as a move again.
+    bool Paste(const QString& strRows, int nTarget);
+
+    // A drag of rows begins with the phrases dragged: it takes their spare
+    // copies and returns the rows text the drag carries. Rows dropped while
+    // it lasts move to nTarget onward (true when they did); after it ends a
+    // drop moves nothing.
+    QString BeginMove(const QVector<int>& phrases);
+    bool DropMove(const QString& strRows, int nTarget);
+    void EndMove();
+
+    // Empties the phrases.
+    void Delete(const QVector<int>& phrases);
+    // Gives every phrase with sound the chain and runs it, on the phrase's
+    // .wav file when it can still be read, else on the raw sound it holds. A
+    // phrase with neither keeps what it has. Returns how many were done.
+    int ApplyChain(const QVector<int>& phrases, const ChainGiver& giveChain);
+
+    // The spare copy of phrase nPhrase; null outside the set.
+    const CPhrase* GetSpare(int nPhrase) const;
+
+private:
+    // The phrase numbers of a rows text, the numbers that name no slot left out.
+    QVector<int> ParseRows(const QString& strRows) const;
+    // Copies the phrases of the source rows to nFirstTarget onward; bMove
+    // empties the sources as well. True when anything was pasted.
+    bool PasteSources(const QVector<int>& sources, int nFirstTarget, bool bMove);
+    void CopySources(const QVector<int>& sources, int nFirstTarget, bool bMove);
+    void TakeSpareCopy(int nPhrase);
+
+    CDData* m_pData;
+    CPhraseHistory* m_pHistory;
+    // One spare per phrase slot: the copy taken by the last Copy, Cut or drag
+    // that included that phrase.
+    std::vector<std::unique_ptr<CPhrase>> m_spares;
+    bool m_bMoving = false;
+    // The last Copy was a Cut: its Paste moves.
+    bool m_bCut = false;
+};
