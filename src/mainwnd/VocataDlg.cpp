@@ -289,21 +289,6 @@ QAction* CVocataDlg::GetRedoAction() const
     return m_pHistoryActions->GetRedoAction();
 }
 
-QProgressBar* CVocataDlg::GetGauge() const
-{
-    return m_pStatusBar->GetGauge();
-}
-
-QLabel* CVocataDlg::GetSizeText() const
-{
-    return m_pStatusBar->GetSizeText();
-}
-
-QColor CVocataDlg::GetSizeTextColor() const
-{
-    return m_pStatusBar->GetSizeTextColor();
-}
-
 int CVocataDlg::DispatchCellAction(int nRow, int nPhrase, int nColumn, int nAction,
                                    const QString& strStepName)
 {

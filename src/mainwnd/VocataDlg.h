@@ -21,9 +21,7 @@ class CRowEditor;
 class IProfile;
 class QAction;
 class QGroupBox;
-class QLabel;
 class QMenu;
-class QProgressBar;
 class QPushButton;
 
 // The program's main window: the buttons, the options panel in its group,
@@ -83,9 +81,6 @@ public:
     CPhrasePreviewPane* GetPreview() const { return m_pPreview; }
     CEditCommands* GetEditCommands() const { return m_pEditCommands; }
     CCapacityStatusBar* GetStatusBar() const { return m_pStatusBar; }
-    QProgressBar* GetGauge() const;
-    QLabel* GetSizeText() const;
-    QColor GetSizeTextColor() const;
 
 public slots:
     // Enter outside the grid, and Escape, the close box and File > Exit:

@@ -2,6 +2,7 @@
 
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
+#include "mainwnd/CapacityStatusBar.h"
 #include "mainwnd/EditCommands.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/VocataDlg.h"
@@ -182,8 +183,9 @@ void TestBatchOptimize::mixedSelection()
         QCOMPARE(pGrid->GetCellText(pGrid->GetHeaderRowCount() + i, CVocataDlg::COLUMN_SIZE),
                  CVocataDlg::FormatSizeKb(nSize));
     }
-    QVERIFY2(m_pDlg->GetSizeText()->text().startsWith(QString::asprintf("%6d /", nUsed)),
-             qPrintable(m_pDlg->GetSizeText()->text()));
+    QVERIFY2(
+        m_pDlg->GetStatusBar()->GetSizeText()->text().startsWith(QString::asprintf("%6d /", nUsed)),
+        qPrintable(m_pDlg->GetStatusBar()->GetSizeText()->text()));
 }
 
 void TestBatchOptimize::keyWorksFromTheGridAndThePanelOnly_data()

@@ -2,6 +2,7 @@
 
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
+#include "mainwnd/CapacityStatusBar.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/PhrasePreviewPane.h"
@@ -174,12 +175,15 @@ void TestVocataDlg::capacityDisplay()
     if (soundImage > 0)
         GiveSound(0, soundImage - CPhrase::WAVE_HEADER_SIZE);
     m_pDlg->RefreshGrid();
-    QCOMPARE(m_pDlg->GetSizeText()->text(), text);
-    QCOMPARE(m_pDlg->GetGauge()->value(), gauge);
+    QCOMPARE(m_pDlg->GetStatusBar()->GetSizeText()->text(), text);
+    QCOMPARE(m_pDlg->GetStatusBar()->GetGauge()->value(), gauge);
     const QColor expected = red ? QColor(255, 0, 0) : QColor(1, 1, 1);
-    QCOMPARE(m_pDlg->GetSizeTextColor(), expected);
-    QCOMPARE(m_pDlg->GetSizeText()->palette().color(QPalette::WindowText), expected);
-    QCOMPARE(m_pDlg->GetGauge()->palette().color(QPalette::Base) == QColor(255, 0, 0), red);
+    QCOMPARE(m_pDlg->GetStatusBar()->GetSizeTextColor(), expected);
+    QCOMPARE(m_pDlg->GetStatusBar()->GetSizeText()->palette().color(QPalette::WindowText),
+             expected);
+    QCOMPARE(m_pDlg->GetStatusBar()->GetGauge()->palette().color(QPalette::Base) ==
+                 QColor(255, 0, 0),
+             red);
 }
 
 void TestVocataDlg::gridWidths_data()
