@@ -239,12 +239,10 @@ void CPhrase::CopyFrom(const CPhrase& source)
         return;
     Reset(0);
     m_Format = source.m_Format;
-    m_nBufferSize = source.m_nBufferSize;
     m_bLoaded = source.m_bLoaded;
     m_bEmptySound = source.m_bEmptySound;
     m_Sound = source.m_Sound;
     m_RawSound = source.m_RawSound;
-    m_nMaxRecord = source.m_nMaxRecord;
     std::memcpy(m_Rules, source.m_Rules, sizeof m_Rules);
     int nRemaining = source.m_nRulesLength;
     ParseRules(m_Rules, nRemaining);

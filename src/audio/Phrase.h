@@ -112,7 +112,6 @@ public:
     // the play position.
     int GetPlayedPos() const;
     int GetRecPos() const { return m_nRecPos; }
-    int GetMaxRecord() const { return m_nMaxRecord; }
     // The latest recorded buffer's largest excursion from 128 (0..128) and
     // whether it reached 0 or 255; both reset when a recording starts.
     int GetInputPeak() const { return m_nInputPeak; }
@@ -155,8 +154,6 @@ private:
     int m_nPlayBase = 0;
     int m_nPlayPos = 0;
     int m_nRecPos = 0;
-    int m_nBufferSize = BUFFER_SIZE;
-    int m_nMaxRecord = MAX_RECORD;
     int m_nInputPeak = 0;
     QString m_strDeviceError;
     bool m_bInputClipped = false;

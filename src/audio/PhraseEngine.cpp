@@ -61,7 +61,7 @@ void CPhrase::QueueNextBuffer()
     if (!m_hWaveOut)
         return;
     const int nLength = static_cast<int>(m_Sound.size());
-    int n = m_nBufferSize;
+    int n = BUFFER_SIZE;
     if (m_nPlayPos + n >= nLength)
         n = nLength - m_nPlayPos;
     if (n <= 0)
@@ -209,7 +209,7 @@ int CPhrase::OpenRecordDevice()
     m_hWaveIn = std::move(pDevice);
     for (int nHeader = 0; nHeader < 2; ++nHeader) {
         m_aHeaders[nHeader].clear();
-        nError = m_hWaveIn->AddBuffer(nHeader, m_nBufferSize);
+        nError = m_hWaveIn->AddBuffer(nHeader, BUFFER_SIZE);
     }
     if (nError != SOUND_NOERROR)
         ShowDeviceError(m_hWaveIn->GetErrorText(nError));
@@ -238,8 +238,8 @@ int CPhrase::CollectRecordedBuffer()
     m_nNextHeader ^= 1;
     QByteArray& header = m_aHeaders[nHeader];
     // The buffer that crosses the limit gives only the bytes up to it.
-    const int n = static_cast<int>(std::min<qsizetype>(
-        header.size(), std::max<qsizetype>(0, m_nMaxRecord - m_RawSound.size())));
+    const int n = static_cast<int>(
+        std::min<qsizetype>(header.size(), std::max<qsizetype>(0, MAX_RECORD - m_RawSound.size())));
     if (n == 0) {
         header.clear();
         return 0;
@@ -249,7 +249,7 @@ int CPhrase::CollectRecordedBuffer()
     m_nRecPos += n;
     header.clear();
     if (m_bRecording) {
-        const int nError = m_hWaveIn->AddBuffer(nHeader, m_nBufferSize);
+        const int nError = m_hWaveIn->AddBuffer(nHeader, BUFFER_SIZE);
         if (nError != SOUND_NOERROR)
             ShowDeviceError(m_hWaveIn->GetErrorText(nError));
     }
@@ -265,7 +265,7 @@ void CPhrase::OnRecordBufferDone(int nSerial)
     Notify(WM_PHRASE_UPDATE);
     if (!bCurrent)
         return;
-    if (m_hWaveIn->GetPosition() >= m_nMaxRecord)
+    if (m_hWaveIn->GetPosition() >= MAX_RECORD)
         m_bRecording = 0;
     if (n == 0 || !m_bRecording)
         EndTake();

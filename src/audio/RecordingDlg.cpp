@@ -168,7 +168,7 @@ void CRecordingDlg::UpdateDisplay()
         nPosition = m_pPhrase->GetRecPos();
         nSize = nPosition + CPhrase::WAVE_HEADER_SIZE;
         strLength = QStringLiteral(" --.-- sec.");
-        nMaximum = m_pPhrase->GetMaxRecord() / 8 * 8;
+        nMaximum = CPhrase::MAX_RECORD / 8 * 8;
         m_pLevelMeter->ShowPeak(m_pPhrase->GetInputPeak(), m_pPhrase->IsInputClipped());
     } else {
         nPosition = m_pPhrase->GetPlayPos();

@@ -26,7 +26,6 @@ public:
     ~CRecordingDlg() override;
 
     QString GetPath() const { return m_strPath; }
-    void SetPath(const QString& strPath) { m_strPath = strPath; }
 
     void UpdateDisplay();
 

@@ -19,7 +19,6 @@ public:
     enum
     {
         HEADER_SIZE = 256,
-        INDEX_ENTRIES = 64,
         MAX_DATA_SIZE = 3762324,
         MAX_NAME_LENGTH = 255,
         // Longest name section the writer produces for texts the reader takes.

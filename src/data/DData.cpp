@@ -63,7 +63,7 @@ void CDData::SaveFolders()
 
 void CDData::PostDataChanged(int nParam)
 {
-    PostWindowMessage(m_pOwner, WM_DATA_CHANGED, nParam, 0);
+    PostWindowMessage(m_pOwner, WM_DATA_CHANGED, nParam);
 }
 
 void CDData::NotifyChanged()

@@ -47,7 +47,6 @@ public:
     void SetCurrent(int nCurrent) { m_nCurrent = nCurrent; }
     bool SetPhraseChain(int nIndex, std::unique_ptr<COptimizer> pChain) override;
 
-    void SetProfile(IProfile* pProfile) { m_pProfile = pProfile; }
     void LoadFolders();
     void SaveFolders();
 

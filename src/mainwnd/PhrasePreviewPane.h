@@ -26,7 +26,6 @@ public:
     CPhrasePreviewPane(QWidget* pParent, CDData* pData);
 
     const CChainPreview& GetPreview() const { return m_Preview; }
-    CWaveformView* GetView() const { return m_pView; }
 
 public slots:
     // Shows the current phrase with its own chain (the panel gives it a new

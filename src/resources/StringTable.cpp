@@ -9,8 +9,6 @@ struct StringEntry
 };
 
 const StringEntry g_aStrings[] = {
-    {IDS_OLE_INIT_FAILED,
-     "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
     {IDS_WAV_FORMAT_ERROR, "Wav Format Error"},
     {IDS_SAVE_CHANGES, "save changes to %s?"},
     {IDS_ENGINEER_MODE, "There may be possibility to have fatal damage to the radio control when "

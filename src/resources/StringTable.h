@@ -5,7 +5,6 @@
 // Numbers of the texts the program shows to the user.
 enum StringId : int
 {
-    IDS_OLE_INIT_FAILED = 100,
     IDS_WAV_FORMAT_ERROR = 101,
     IDS_SAVE_CHANGES = 102,
     IDS_ENGINEER_MODE = 104,

@@ -20,25 +20,21 @@ enum WindowMessage : int
 class CWindowMessage : public QEvent
 {
 public:
-    CWindowMessage(int nMessage, qintptr wParam, qintptr lParam)
-        : QEvent(static_cast<QEvent::Type>(nMessage)), m_wParam(wParam), m_lParam(lParam)
+    CWindowMessage(int nMessage, qintptr wParam)
+        : QEvent(static_cast<QEvent::Type>(nMessage)), m_wParam(wParam)
     {
     }
 
-    int Message() const { return static_cast<int>(type()); }
     qintptr WParam() const { return m_wParam; }
-    qintptr LParam() const { return m_lParam; }
 
 private:
     qintptr m_wParam;
-    qintptr m_lParam;
 };
 
 // Queues a message for target; a target that is gone (null) gets nothing.
 // Qt drops events still queued for an object when it is destroyed.
-inline void PostWindowMessage(QObject* pTarget, int nMessage, qintptr wParam = 0,
-                              qintptr lParam = 0)
+inline void PostWindowMessage(QObject* pTarget, int nMessage, qintptr wParam = 0)
 {
     if (pTarget)
-        QCoreApplication::postEvent(pTarget, new CWindowMessage(nMessage, wParam, lParam));
+        QCoreApplication::postEvent(pTarget, new CWindowMessage(nMessage, wParam));
 }
