@@ -13,47 +13,54 @@
 
 namespace {
 
-// The phrase's chain, innermost element first, without plain elements.
-std::vector<const COptimizer*> ChainOf(const CPhrase& phrase)
+// One trim of a phrase's chain as info lists it.
+struct TrimRule
 {
-    std::vector<const COptimizer*> chain;
-    for (const COptimizer* p = phrase.GetOptimizer(); p; p = p->GetComponent()) {
-        if (p->GetKind() != 0)
-            chain.insert(chain.begin(), p);
-    }
-    return chain;
+    int nKind; // 2 leading, 3 trailing, as in the rule records
+    bool bEnabled;
+    int nThreshold;
+    int nPercent;
+};
+
+// The trims the phrase's chain holds, in the order they run.
+std::vector<TrimRule> TrimsOf(const ChainContents& chain)
+{
+    const OptimizeSettings& s = chain.settings;
+    std::vector<TrimRule> trims;
+    if (chain.bHasTopCut)
+        trims.push_back({2, s.bTopCut, s.nTopThreshold, s.nTopPercent});
+    if (chain.bHasEndCut)
+        trims.push_back({3, s.bEndCut, s.nEndThreshold, s.nEndPercent});
+    return trims;
 }
 
+// The level normalisation, when the chain has it, runs before the trims.
 QJsonArray RulesJson(const CPhrase& phrase)
 {
+    const ChainContents chain = ReadChainSettings(phrase.GetOptimizer());
     QJsonArray rules;
-    for (const COptimizer* p : ChainOf(phrase)) {
-        QJsonObject rule{{QStringLiteral("kind"), p->GetKind()}};
-        if (const auto* pCut = dynamic_cast<const CCutOptimizer*>(p)) {
-            rule.insert(QStringLiteral("enabled"), pCut->IsEnabled());
-            rule.insert(QStringLiteral("threshold"), pCut->GetThreshold());
-            rule.insert(QStringLiteral("reduction"), pCut->GetPercent());
-        }
-        rules.append(rule);
-    }
+    if (chain.settings.bSoundLevel)
+        rules.append(QJsonObject{{QStringLiteral("kind"), 1}});
+    for (const TrimRule& trim : TrimsOf(chain))
+        rules.append(QJsonObject{{QStringLiteral("kind"), trim.nKind},
+                                 {QStringLiteral("enabled"), trim.bEnabled},
+                                 {QStringLiteral("threshold"), trim.nThreshold},
+                                 {QStringLiteral("reduction"), trim.nPercent}});
     return rules;
 }
 
 QString RulesText(const CPhrase& phrase)
 {
+    const ChainContents chain = ReadChainSettings(phrase.GetOptimizer());
     QStringList rules;
-    for (const COptimizer* p : ChainOf(phrase)) {
-        const auto* pCut = dynamic_cast<const CCutOptimizer*>(p);
-        if (!pCut) {
-            rules.append(QStringLiteral("level"));
-            continue;
-        }
+    if (chain.settings.bSoundLevel)
+        rules.append(QStringLiteral("level"));
+    for (const TrimRule& trim : TrimsOf(chain))
         rules.append(QStringLiteral("%1 trim %2, threshold %3, reduction %4%")
-                         .arg(p->GetKind() == 2 ? QStringLiteral("top") : QStringLiteral("end"))
-                         .arg(pCut->IsEnabled() ? QStringLiteral("on") : QStringLiteral("off"))
-                         .arg(pCut->GetThreshold())
-                         .arg(pCut->GetPercent()));
-    }
+                         .arg(trim.nKind == 2 ? QStringLiteral("top") : QStringLiteral("end"))
+                         .arg(trim.bEnabled ? QStringLiteral("on") : QStringLiteral("off"))
+                         .arg(trim.nThreshold)
+                         .arg(trim.nPercent));
     return rules.isEmpty() ? QStringLiteral("none") : rules.join(QStringLiteral("; "));
 }
 
