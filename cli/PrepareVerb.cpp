@@ -6,7 +6,7 @@
 #include "ConverterModule.h"
 
 #include "audio/Phrase.h"
-#include "resources/StringTable.h"
+#include "data/D857Data.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,9 +39,7 @@ void WarnAboutResult(const ISoundConversion& converter, const QString& strOut)
         PrintWarning(QStringLiteral("%1 samples were beyond full scale and were clipped")
                          .arg(converter.ClippedSamples()));
     if (converter.ResultSamples() > CPhrase::MAX_SOUND_LENGTH)
-        PrintWarning(LoadResourceString(IDS_SOUND_TOO_LONG) +
-                     QStringLiteral(" %1 lasts %2 sec.; trim it before it is stored")
-                         .arg(strOut, FormatSeconds(converter.ResultSamples())));
+        PrintWarning(TooLongSoundWarning(strOut, converter.ResultSamples()));
 }
 
 // The voice stage the options ask for: --voice (the default) or --as-is,

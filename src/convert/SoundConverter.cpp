@@ -149,8 +149,5 @@ CSoundConverter::Outcome CSoundConverter::Fail(const QString& strFault)
 
 QByteArray MakeWaveImage(const QByteArray& samples)
 {
-    QByteArray image(CPhrase::WAVE_HEADER_SIZE, Qt::Uninitialized);
-    WriteWaveHeader(reinterpret_cast<quint8*>(image.data()), kFixedWaveFormat,
-                    quint32(samples.size()));
-    return image + samples;
+    return WaveFileImage(kFixedWaveFormat, samples);
 }
