@@ -188,7 +188,7 @@ void TestDesktop::openFromOutsideActsAsOpen()
     QVERIFY(WriteFile(Path("cut.D857"), ReadFile(strSet).left(1200)));
     for (const char* pszFixture : {"text-growth.D604", "failed-open.D857"}) {
         const QString strFixture =
-            QFINDTESTDATA(QStringLiteral("fixtures/") + QString::fromLatin1(pszFixture));
+            QFINDTESTDATA(QStringLiteral("../data/fixtures/") + QString::fromLatin1(pszFixture));
         QVERIFY(!strFixture.isEmpty());
         QVERIFY(QFile::copy(strFixture, Path(QString::fromLatin1(pszFixture))));
     }

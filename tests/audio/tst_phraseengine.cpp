@@ -470,4 +470,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestPhraseEngine)
-#include "tst_PhraseEngine.moc"
+#include "tst_phraseengine.moc"

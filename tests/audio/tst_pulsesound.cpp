@@ -105,4 +105,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestPulseSound)
-#include "tst_PulseSound.moc"
+#include "tst_pulsesound.moc"

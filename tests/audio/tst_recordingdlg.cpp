@@ -349,4 +349,4 @@ private slots:
 };
 
 QTEST_MAIN(TestRecordingDlg)
-#include "tst_RecordingDlg.moc"
+#include "tst_recordingdlg.moc"

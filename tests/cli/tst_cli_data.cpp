@@ -1,4 +1,4 @@
-#include "DataTestSupport.h"
+#include "data/DataTestSupport.h"
 #include "resources/StringTable.h"
 #include "support/CliRunner.h"
 

@@ -93,10 +93,10 @@ void TestForwardOpen::startWithAFile()
     QFETCH(QString, strArgument);
     QFETCH(QString, strOpened);
     QVERIFY(!WriteDataFile("set.D857").isEmpty());
-    const QString strLegacy = QFINDTESTDATA("fixtures/text-growth.D604");
+    const QString strLegacy = QFINDTESTDATA("../data/fixtures/text-growth.D604");
     QVERIFY(!strLegacy.isEmpty());
     QVERIFY(QFile::copy(strLegacy, Path("old.d604")));
-    QVERIFY(QFile::copy(QFINDTESTDATA("fixtures/failed-open.D857"), Path("bad.D857")));
+    QVERIFY(QFile::copy(QFINDTESTDATA("../data/fixtures/failed-open.D857"), Path("bad.D857")));
 
     auto& first = *m_running.emplace_back(std::make_unique<QProcess>());
     Start(first, {strArgument});
