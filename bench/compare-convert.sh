@@ -1,5 +1,5 @@
 #!/bin/bash
-# vocata-cli prepare against sox doing the same conversion
+# vocata-cli prepare --as-is against sox doing the same conversion
 # (sox IN -r 8000 -c 1 -b 8 -e unsigned-integer OUT) on the same recordings:
 #
 # - signal-to-noise ratio of each result against a high-precision reference
@@ -94,7 +94,7 @@ print("%-18s %8s %8s %7s %9s %9s %6s" %
 diffs, ratios = [], []
 for path in sys.argv[1:]:
     ours, theirs = os.path.join(work, "ours.wav"), os.path.join(work, "sox.wav")
-    ours_cmd = [cli, "-q", "prepare", path, ours]
+    ours_cmd = [cli, "-q", "prepare", "--as-is", path, ours]
     sox_cmd = ["sox", path, "-r", "8000", "-c", "1", "-b", "8", "-e", "unsigned-integer", theirs]
     ref_path = os.path.join(work, "ref.f32")
     run(["sox", path, "-c", "1", "-t", "f32", ref_path, "rate", "-v", "8000"])

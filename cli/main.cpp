@@ -74,7 +74,7 @@ const CliVerb g_aVerbs[] = {
      "                  and hold the peaks under full scale\n"
      "  --as-is         convert only, keeping the input's band and level\n"
      "  --target DB     the speech level --voice brings sounds to, in LUFS from -40\n"
-     "                  to -10 (default -12)\n",
+     "                  to -10 (default -13)\n",
      "The channels are mixed to one, resampled to 8000 Hz and dithered to 8 bits.\n"
      "OUT is the .wav file for one IN, or an existing folder for several, where each\n"
      "gets its input's name with .wav; either all are written or none.\n"

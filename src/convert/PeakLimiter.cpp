@@ -28,14 +28,16 @@ void CPeakLimiter::Process(std::vector<float>& samples)
     const size_t nCount = samples.size();
     const size_t nWindow = m_nLookAhead;
     // The lowest gain any sample within the look-ahead needs: each peak's
-    // gain holds over the window ending at it.
-    std::vector<double> ahead(nCount, 1.0);
+    // gain holds over the window ending at it. Entry k + nWindow - 1 is
+    // sample k's; the nWindow - 1 before the first sample let a peak at the
+    // start ramp down as well.
+    std::vector<double> ahead(nCount + nWindow - 1, 1.0);
     for (size_t k = 0; k < nCount; ++k) {
         const double dPeak = std::abs(samples[k]);
         if (dPeak <= m_dCeiling)
             continue;
         const double dNeeded = m_dCeiling / dPeak;
-        for (size_t i = k + 1 > nWindow ? k + 1 - nWindow : 0; i <= k; ++i)
+        for (size_t i = k; i < k + nWindow; ++i)
             ahead[i] = std::min(ahead[i], dNeeded);
     }
     // Averaged over the window before each sample, the gain ramps down over
@@ -44,12 +46,13 @@ void CPeakLimiter::Process(std::vector<float>& samples)
     // lowers the gain further, which keeps that true.
     m_nLimited = 0;
     double dSum = 0;
+    for (size_t i = 0; i + 1 < nWindow; ++i)
+        dSum += ahead[i];
     double dGain = 1.0;
     for (size_t n = 0; n < nCount; ++n) {
-        dSum += ahead[n];
-        if (n >= nWindow)
-            dSum -= ahead[n - nWindow];
-        const double dRamp = (dSum + double(nWindow - std::min(n + 1, nWindow))) / double(nWindow);
+        dSum += ahead[n + nWindow - 1];
+        const double dRamp = dSum / double(nWindow);
+        dSum -= ahead[n];
         dGain = std::min(dRamp, dGain + m_dRelease * (dRamp - dGain));
         // The release nears full gain without end; this close, it is there.
         if (dRamp - dGain < kGainSnap)

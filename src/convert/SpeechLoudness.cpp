@@ -11,8 +11,8 @@
 
 namespace {
 
-const unsigned long kBlockMs = 100;
-const unsigned long kHopMs = kBlockMs / 4;
+const unsigned long kBlockMs = 400;
+const unsigned long kHopMs = 25;
 const double kAbsoluteGate = -70.0;
 const double kRelativeGate = -10.0;
 // The standard's offset between the K-weighted mean square and LUFS.

@@ -5,21 +5,21 @@
 #include <cstddef>
 #include <limits>
 
-// The active speech level of a sound in LUFS: its loudness, K-weighted as
-// ITU-R BS.1770 weighs it, over the blocks that hold speech. libebur128
+// The speech level of a sound in LUFS: its loudness, K-weighted as ITU-R
+// BS.1770 weighs it, over the gated blocks that hold speech. libebur128
 // does the weighting and the block sums.
 //
-// A phrase often lasts under a second, too short for the standard's 400 ms
-// blocks: one or two of them would blend the voice with the silence around
-// it, so the level would follow how much silence the recording keeps.
-// Blocks of 100 ms still span several periods of the lowest voices (7 at
-// 70 Hz), so a syllable's energy is steady in them, while a pause between
-// words fills blocks of its own. They overlap by three quarters, as the
-// standard's do, so no syllable is always split between two. The gates are
-// the standard's: blocks under -70 LUFS are silence, and blocks more than
-// 10 LU under the mean of the rest are pauses, breaths and noise; what
-// remains is the voiced speech that the ear and the trims of the optimiser
-// judge. A sound shorter than one block is one block.
+// The blocks are the standard's 400 ms, the span over which the ear sums
+// loudness, so that a phrase brought to a target reads that target on any
+// loudness meter. Blocks of 100 ms were tried: they read the loud syllables
+// alone, up to 3 LU apart from the standard's reading from one recording to
+// the next, and an even set by them is uneven by every other measure. What
+// a phrase of under a second needs is more blocks, not shorter ones: they
+// start every 25 ms instead of every 100 ms, so a short phrase gives a dozen
+// or more and the gate does not depend on where a coarse grid falls. The
+// gates are the standard's: blocks under -70 LUFS are silence, and blocks
+// more than 10 LU under the mean of the rest are the pauses, breaths and
+// noise around the speech. A sound shorter than one block is one block.
 class CSpeechLoudness
 {
 public:

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The speech level "Radio voice" aims at, in LUFS.
-inline constexpr double kRadioVoiceTargetLufs = -12.0;
+inline constexpr double kRadioVoiceTargetLufs = -13.0;
 // The levels a user may ask for instead.
 inline constexpr double kMinTargetLufs = -40.0;
 inline constexpr double kMaxTargetLufs = -10.0;

@@ -2,7 +2,6 @@
 
 #include "BandFilter.h"
 #include "PeakLimiter.h"
-#include "SpeechLoudness.h"
 
 #include <cmath>
 
@@ -10,6 +9,18 @@ namespace {
 
 const double kHighPassHz = 200.0;
 const double kLowPassHz = 3400.0;
+// The limiter takes some loudness off a peaky voice; the gain is raised by
+// what it took and the limiter run again, until the level is this close.
+const double kLevelTolerance = 0.1;
+const int kMaxLevelPasses = 4;
+
+void Scale(const std::vector<float>& input, double dGainDb, std::vector<float>& output)
+{
+    const float fGain = float(std::pow(10.0, dGainDb / 20.0));
+    output.resize(input.size());
+    for (size_t i = 0; i < input.size(); ++i)
+        output[i] = input[i] * fGain;
+}
 
 } // namespace
 
@@ -30,20 +41,38 @@ void CVoiceStage::Process(std::vector<float>& samples)
     if (m_voice.bLowPass)
         CBandFilter(CBandFilter::Kind::LowPass, kLowPassHz, m_dSampleRate)
             .Process(samples.data(), samples.size());
-    if (m_voice.bNormalise) {
-        m_dSourceLoudness = CSpeechLoudness::Measure(samples.data(), samples.size(), m_dSampleRate);
-        // Silence, or a sound with nothing above the absolute gate, keeps its
-        // level: there is no speech to bring anywhere.
-        if (m_dSourceLoudness != CSpeechLoudness::kNoSpeech) {
-            const float fGain =
-                float(std::pow(10.0, (m_voice.dTargetLufs - m_dSourceLoudness) / 20.0));
-            for (float& fSample : samples)
-                fSample *= fGain;
-        }
+    if (m_voice.bNormalise)
+        m_dSourceLoudness = Measure(samples);
+    // Without a level to reach (none asked for, or no speech: silence, or
+    // nothing above the absolute gate) the sound keeps its own.
+    if (m_dSourceLoudness == CSpeechLoudness::kNoSpeech) {
+        Limit(samples);
+        return;
     }
-    if (m_voice.bLimit) {
-        CPeakLimiter limiter(kCeiling, m_dSampleRate);
-        limiter.Process(samples);
-        m_nLimited = limiter.LimitedSamples();
+    const std::vector<float> filtered = samples;
+    double dGainDb = m_voice.dTargetLufs - m_dSourceLoudness;
+    for (int nPass = 1;; ++nPass) {
+        Scale(filtered, dGainDb, samples);
+        if (!Limit(samples) || nPass == kMaxLevelPasses)
+            return;
+        const double dShort = m_voice.dTargetLufs - Measure(samples);
+        if (std::abs(dShort) < kLevelTolerance)
+            return;
+        dGainDb += dShort;
     }
+}
+
+double CVoiceStage::Measure(const std::vector<float>& samples) const
+{
+    return CSpeechLoudness::Measure(samples.data(), samples.size(), m_dSampleRate);
+}
+
+bool CVoiceStage::Limit(std::vector<float>& samples)
+{
+    if (!m_voice.bLimit)
+        return false;
+    CPeakLimiter limiter(kCeiling, m_dSampleRate);
+    limiter.Process(samples);
+    m_nLimited = limiter.LimitedSamples();
+    return m_nLimited > 0;
 }

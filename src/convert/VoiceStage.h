@@ -29,6 +29,11 @@ public:
     static const double kCeiling;
 
 private:
+    double Measure(const std::vector<float>& samples) const;
+    // Runs the limiter when the settings ask for it; true when it turned
+    // samples down.
+    bool Limit(std::vector<float>& samples);
+
     VoiceSettings m_voice;
     double m_dSampleRate;
     double m_dSourceLoudness = CSpeechLoudness::kNoSpeech;

@@ -5,8 +5,13 @@
 
 #include "audio/Phrase.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 // vocata-cli prepare: the conversion from the command line, run as users run it.
 class TestCliPrepare : public QObject
@@ -20,6 +25,10 @@ private slots:
     void converts();
     void refuses_data();
     void refuses();
+    void convertsSeveralIntoFolder_data();
+    void convertsSeveralIntoFolder();
+    void asIsKeepsProgramFormat();
+    void infoListsLoudness();
     void pipesStandardStreams();
     void warnsAboutLongSound();
     void listedInHelp();
@@ -131,6 +140,37 @@ void TestCliPrepare::refuses_data()
                strUsage;
     QTest::newRow("chain option") << QStringList{"prepare", "--level", "<in>", "<out>"} << 2
                                   << "vocata-cli prepare: unknown option --level" + strUsage;
+    QTest::newRow("both presets") << QStringList{"prepare", "--voice", "--as-is", "<in>", "<out>"}
+                                  << 2
+                                  << "vocata-cli prepare: --voice and --as-is cannot go together" +
+                                         strUsage;
+    QTest::newRow("target as is")
+        << QStringList{"prepare", "--as-is", "--target", "-20", "<in>", "<out>"} << 2
+        << "vocata-cli prepare: --target sets the level of --voice; --as-is keeps the level of "
+           "the input" +
+               strUsage;
+    QTest::newRow("target no number")
+        << QStringList{"prepare", "--target", "loud", "<in>", "<out>"} << 2
+        << "vocata-cli prepare: --target takes a speech level in LUFS from -40 to -10, not 'loud'" +
+               strUsage;
+    QTest::newRow("target too loud")
+        << QStringList{"prepare", "--target=-6", "<in>", "<out>"} << 2
+        << "vocata-cli prepare: --target takes a speech level in LUFS from -40 to -10, not '-6'" +
+               strUsage;
+    QTest::newRow("target without value")
+        << QStringList{"prepare", "<in>", "<out>", "--target"} << 2
+        << "vocata-cli prepare: --target needs a value" + strUsage;
+    QTest::newRow("standard input among several")
+        << QStringList{"prepare", "-", "<in>", "<dir>"} << 2
+        << "vocata-cli prepare: standard input (-) can be the only IN" + strUsage;
+    QTest::newRow("two inputs, one name")
+        << QStringList{"prepare", "<in>", "<dir>/other/take.wav", "<dir>"} << 2
+        << "vocata-cli prepare: <in> and <dir>/other/take.wav would both be written as "
+           "<dir>/take.wav" +
+               strUsage;
+    QTest::newRow("input replaced")
+        << QStringList{"prepare", "<dir>/notes.wav", "<in>", "<dir>"} << 1
+        << "Cannot write <dir>/notes.wav: it is one of the inputs\n";
 }
 
 void TestCliPrepare::refuses()
@@ -147,6 +187,101 @@ void TestCliPrepare::refuses()
     QCOMPARE(result.strErr, Expand({err}).first());
     QVERIFY(result.out.isEmpty());
     QVERIFY(!QFile::exists(m_strTarget));
+}
+
+void TestCliPrepare::convertsSeveralIntoFolder_data()
+{
+    QTest::addColumn<QString>("second"); // the second input, beside take.flac
+    QTest::addColumn<int>("exit");
+
+    QTest::newRow("all convert") << "quiet.flac" << 0;
+    // Either all files are written or none.
+    QTest::newRow("one refused") << "notes.wav" << 1;
+}
+
+void TestCliPrepare::convertsSeveralIntoFolder()
+{
+    if (m_strSource.isEmpty())
+        QSKIP("sox is not installed; it makes the fixtures");
+    QFETCH(QString, second);
+    QFETCH(int, exit);
+    QVERIFY(WriteFile(Path(QStringLiteral("notes.wav")), "Not a sound, only words.\n"));
+    QCOMPARE(RunSox({"-n", "-r", "22050", Path(QStringLiteral("quiet.flac")), "synth", "0.5",
+                     "sine", "700", "vol", "0.01"}),
+             QString());
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+
+    const CliResult result = RunCli({"prepare", m_strSource, Path(second), out.path()});
+    QCOMPARE(result.nExit, exit);
+    const QStringList written = QDir(out.path()).entryList(QDir::Files);
+    if (exit != 0) {
+        QVERIFY(written.isEmpty());
+        return;
+    }
+    QCOMPARE(written, QStringList({"quiet.wav", "take.wav"}));
+    QCOMPARE(result.StrOut(),
+             QStringLiteral("%1/take.wav: 1.00 sec. from 44100 Hz, 2 channel(s)\n"
+                            "%1/quiet.wav: 0.50 sec. from 22050 Hz, 1 channel(s)\n")
+                 .arg(out.path()));
+}
+
+// --as-is is the conversion as it was: a file already in the program's
+// format comes out as it went in, where the voice stage brings it to its level.
+void TestCliPrepare::asIsKeepsProgramFormat()
+{
+    if (m_strSource.isEmpty())
+        QSKIP("sox is not installed; it makes the fixtures");
+    QByteArray samples(8000, '\0');
+    for (int i = 0; i < samples.size(); ++i)
+        samples[i] = char(128 + qRound(20 * std::sin(2 * M_PI * 500 * i / 8000.0)));
+    const QString strIn = Path(QStringLiteral("program.wav"));
+    QVERIFY(WriteFile(strIn, CWaveBuilder::Standard(samples)));
+
+    QCOMPARE(RunCli({"-q", "prepare", "--as-is", strIn, m_strTarget}).nExit, 0);
+    QCOMPARE(ReadFile(m_strTarget), ReadFile(strIn));
+    QCOMPARE(RunCli({"-q", "prepare", strIn, m_strTarget}).nExit, 0);
+    QVERIFY(ReadFile(m_strTarget) != ReadFile(strIn));
+}
+
+// Prepared sounds stored in a data set read their target on info --loudness,
+// however loud their sources were.
+void TestCliPrepare::infoListsLoudness()
+{
+    if (m_strSource.isEmpty())
+        QSKIP("sox is not installed; it makes the fixtures");
+    const QString strQuiet = Path(QStringLiteral("quiet.wav"));
+    QCOMPARE(RunSox({"-n", "-r", "16000", strQuiet, "synth", "1", "sine", "500", "vol", "0.01"}),
+             QString());
+    const QString strSilent = Path(QStringLiteral("silent.wav"));
+    QVERIFY(WriteFile(strSilent, CWaveBuilder::Standard(QByteArray(4000, char(128)))));
+    QTemporaryDir prepared;
+    QVERIFY(prepared.isValid());
+    QCOMPARE(
+        RunCli({"-q", "prepare", "--target", "-20", m_strSource, strQuiet, prepared.path()}).nExit,
+        0);
+    const QString strSet = Path(QStringLiteral("set.D857"));
+    QCOMPARE(RunCli({"-q", "build", "-o", strSet, prepared.filePath(QStringLiteral("take.wav")),
+                     prepared.filePath(QStringLiteral("quiet.wav")), strSilent})
+                 .nExit,
+             0);
+
+    const CliResult text = RunCli({"info", "--loudness", strSet});
+    QCOMPARE(text.nExit, 0);
+    const QStringList lines = text.StrOut().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 6);
+    QVERIFY2(lines[1].startsWith(QLatin1String(" 0   -20.0 LUFS  ")), qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith(QLatin1String(" 1   -20.0 LUFS  ")), qPrintable(lines[2]));
+    QVERIFY2(lines[3].startsWith(QLatin1String(" 2      silent  ")), qPrintable(lines[3]));
+    QVERIFY2(lines[4].startsWith(QLatin1String("Speech levels: -20.0 to -20.0 LUFS")),
+             qPrintable(lines[4]));
+
+    const CliResult json = RunCli({"info", "--loudness", "--json", strSet});
+    QCOMPARE(json.nExit, 0);
+    const QJsonArray phrases = QJsonDocument::fromJson(json.out).object()["phrases"].toArray();
+    QCOMPARE(phrases.size(), 3);
+    QVERIFY(std::abs(phrases[1].toObject()["loudness"].toDouble() + 20) < 0.1);
+    QVERIFY(phrases[2].toObject()["loudness"].isNull());
 }
 
 void TestCliPrepare::pipesStandardStreams()

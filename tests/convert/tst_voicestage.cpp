@@ -1,0 +1,370 @@
+#include "support/TestFiles.h"
+#include "support/WaveBuilder.h"
+
+#include "convert/BandFilter.h"
+#include "convert/PeakLimiter.h"
+#include "convert/SoundConverter.h"
+#include "convert/SpeechLoudness.h"
+#include "convert/VoiceStage.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+const double kRate = 8000;
+
+double FromDb(double dDb)
+{
+    return std::pow(10.0, dDb / 20.0);
+}
+
+double PeakOf(const std::vector<float>& samples)
+{
+    double dPeak = 0;
+    for (const float f : samples)
+        dPeak = std::max(dPeak, double(std::abs(f)));
+    return dPeak;
+}
+
+double RmsOf(const float* pSamples, size_t nCount)
+{
+    double dSum = 0;
+    for (size_t i = 0; i < nCount; ++i)
+        dSum += double(pSamples[i]) * pSamples[i];
+    return std::sqrt(dSum / double(nCount));
+}
+
+// A sine of dRmsDb (dBFS as RMS) at 8000 Hz.
+std::vector<float> Tone(double dHz, double dRmsDb, double dSeconds)
+{
+    std::vector<float> samples(size_t(std::lround(dSeconds * kRate)));
+    const double dAmplitude = std::sqrt(2.0) * FromDb(dRmsDb);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(dAmplitude * std::sin(2 * M_PI * dHz * double(i) / kRate));
+    return samples;
+}
+
+// Voiced syllables of 150 ms with 50 ms pauses: a 200 Hz buzz with
+// harmonics up to the radio's band, scaled to a peak of dPeakDb.
+std::vector<float> SpeechLike(double dPeakDb, double dSeconds, double dRate = kRate)
+{
+    std::vector<float> samples(size_t(std::lround(dSeconds * dRate)));
+    const double dSyllable = 0.15;
+    const double dPause = 0.05;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double dTime = double(i) / dRate;
+        const double dIn = std::fmod(dTime, dSyllable + dPause);
+        if (dIn >= dSyllable)
+            continue;
+        double dBuzz = 0;
+        for (int k = 1; k * 200 < 3400; ++k)
+            dBuzz += std::sin(2 * M_PI * 200 * k * dTime) / k;
+        samples[i] = float(std::pow(std::sin(M_PI * dIn / dSyllable), 2) * dBuzz);
+    }
+    const double dScale = FromDb(dPeakDb) / PeakOf(samples);
+    for (float& f : samples)
+        f = float(f * dScale);
+    return samples;
+}
+
+double Loudness(const std::vector<float>& samples)
+{
+    return CSpeechLoudness::Measure(samples.data(), samples.size(), kRate);
+}
+
+// A 32-bit float .wav file image of samples, which libsndfile reads as they are.
+QByteArray FloatWave(const std::vector<float>& samples, int nRate)
+{
+    CWaveFormat format;
+    format.wFormatTag = 3; // IEEE float
+    format.nChannels = 1;
+    format.nSamplesPerSec = quint32(nRate);
+    format.nAvgBytesPerSec = quint32(nRate * 4);
+    format.nBlockAlign = 4;
+    format.wBitsPerSample = 32;
+    QByteArray data(qsizetype(samples.size() * sizeof(float)), Qt::Uninitialized);
+    for (size_t i = 0; i < samples.size(); ++i)
+        qToLittleEndian(samples[i], data.data() + i * sizeof(float));
+    return CWaveBuilder().Fmt(format).Data(data).Image();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(CBandFilter::Kind)
+
+// The voice stage of the converter: the band filters, the speech level it
+// measures and brings sounds to, its limiter, and the whole conversion with it.
+class TestVoiceStage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void filterResponse_data();
+    void filterResponse();
+    void measuresLoudness_data();
+    void measuresLoudness();
+    void reachesTarget_data();
+    void reachesTarget();
+    void limiterHoldsCeiling_data();
+    void limiterHoldsCeiling();
+    void keepsSilence_data();
+    void keepsSilence();
+    void convertsOffFullScale_data();
+    void convertsOffFullScale();
+    void asIsLeavesConversionAlone();
+
+private:
+    // Converts samples, written as a float .wav file at nRate, with voice.
+    QByteArray Convert(const std::vector<float>& samples, int nRate, const VoiceSettings& voice,
+                       CSoundConverter* pConverter = nullptr);
+
+    QTemporaryDir m_dir;
+};
+
+QByteArray TestVoiceStage::Convert(const std::vector<float>& samples, int nRate,
+                                   const VoiceSettings& voice, CSoundConverter* pConverter)
+{
+    const QString strSource = m_dir.filePath(QStringLiteral("source.wav"));
+    if (!WriteFile(strSource, FloatWave(samples, nRate)))
+        return QByteArray();
+    CSoundConverter own(voice);
+    CSoundConverter& converter = pConverter ? *pConverter : own;
+    converter.SetVoice(voice);
+    QByteArray result;
+    if (converter.ConvertFile(strSource, result) != CSoundConverter::Outcome::Done)
+        qWarning("%s", qPrintable(converter.Fault()));
+    return result;
+}
+
+void TestVoiceStage::filterResponse_data()
+{
+    QTest::addColumn<CBandFilter::Kind>("kind");
+    QTest::addColumn<double>("corner");
+    QTest::addColumn<double>("hz");
+    QTest::addColumn<double>("db"); // the gain a fourth-order Butterworth filter has there
+    QTest::addColumn<double>("tolerance");
+
+    const auto high = CBandFilter::Kind::HighPass;
+    const auto low = CBandFilter::Kind::LowPass;
+    QTest::newRow("high-pass: mains hum") << high << 200.0 << 50.0 << -48.2 << 1.0;
+    QTest::newRow("high-pass: an octave down") << high << 200.0 << 100.0 << -24.2 << 0.3;
+    QTest::newRow("high-pass: corner") << high << 200.0 << 200.0 << -3.01 << 0.1;
+    QTest::newRow("high-pass: voice") << high << 200.0 << 1000.0 << 0.0 << 0.05;
+    QTest::newRow("low-pass: voice") << low << 3400.0 << 1000.0 << 0.0 << 0.05;
+    QTest::newRow("low-pass: corner") << low << 3400.0 << 3400.0 << -3.01 << 0.1;
+    QTest::newRow("low-pass: near half the rate") << low << 3400.0 << 3800.0 << -38.8 << 1.0;
+}
+
+void TestVoiceStage::filterResponse()
+{
+    QFETCH(CBandFilter::Kind, kind);
+    QFETCH(double, corner);
+    QFETCH(double, hz);
+    QFETCH(double, db);
+    QFETCH(double, tolerance);
+
+    std::vector<float> samples = Tone(hz, -10, 2.0);
+    const std::vector<float> input = samples;
+    CBandFilter(kind, corner, kRate).Process(samples.data(), samples.size());
+    // The second half, where the filter has settled.
+    const size_t nHalf = samples.size() / 2;
+    const double dGain =
+        20 * std::log10(RmsOf(samples.data() + nHalf, nHalf) / RmsOf(input.data() + nHalf, nHalf));
+    QVERIFY2(std::abs(dGain - db) <= tolerance,
+             qPrintable(QStringLiteral("%1 dB, expected %2").arg(dGain).arg(db)));
+}
+
+void TestVoiceStage::measuresLoudness_data()
+{
+    QTest::addColumn<double>("hz");
+    QTest::addColumn<double>("rmsDb");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<double>("silence"); // seconds of it before and after
+    QTest::addColumn<double>("lufs");
+    QTest::addColumn<double>("tolerance");
+
+    // The standard's reference: at 1 kHz the K-weighting's gain and the
+    // -0.691 offset cancel, so a sine reads its RMS level.
+    QTest::newRow("1 kHz at -20 dBFS") << 1000.0 << -20.0 << 2.0 << 0.0 << -20.0 << 0.1;
+    QTest::newRow("1 kHz at -45 dBFS") << 1000.0 << -45.0 << 2.0 << 0.0 << -45.0 << 0.1;
+    // The high shelf of the weighting: a 3 kHz tone reads louder.
+    QTest::newRow("3 kHz at -20 dBFS") << 3000.0 << -20.0 << 2.0 << 0.0 << -16.5 << 0.1;
+    // The silence around a phrase is gated out instead of diluting its
+    // level by 5 dB; only the blocks that hold part of it lower it a little.
+    QTest::newRow("phrase amid silence") << 1000.0 << -20.0 << 1.0 << 1.0 << -20.0 << 1.5;
+    QTest::newRow("short phrase, 0.3 s") << 1000.0 << -20.0 << 0.3 << 0.0 << -20.0 << 0.1;
+    QTest::newRow("shorter than a block") << 1000.0 << -20.0 << 0.06 << 0.0 << -20.0 << 0.2;
+}
+
+void TestVoiceStage::measuresLoudness()
+{
+    QFETCH(double, hz);
+    QFETCH(double, rmsDb);
+    QFETCH(double, seconds);
+    QFETCH(double, silence);
+    QFETCH(double, lufs);
+    QFETCH(double, tolerance);
+
+    const std::vector<float> quiet(size_t(silence * kRate));
+    std::vector<float> samples = quiet;
+    const std::vector<float> tone = Tone(hz, rmsDb, seconds);
+    samples.insert(samples.end(), tone.begin(), tone.end());
+    samples.insert(samples.end(), quiet.begin(), quiet.end());
+    const double dMeasured = Loudness(samples);
+    QVERIFY2(std::abs(dMeasured - lufs) <= tolerance,
+             qPrintable(QStringLiteral("%1 LUFS, expected %2").arg(dMeasured).arg(lufs)));
+}
+
+void TestVoiceStage::reachesTarget_data()
+{
+    QTest::addColumn<double>("peakDb");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<double>("target");
+
+    // Targets the limiter can reach: a buzz this even peaks in every period,
+    // so that past about -13 LUFS the limiter turns it down as much as the
+    // gain brings it up.
+    QTest::newRow("quiet phrase") << -35.0 << 1.5 << -18.0;
+    QTest::newRow("loud phrase") << -1.0 << 1.5 << -18.0;
+    QTest::newRow("lowest target") << -1.0 << 1.5 << kMinTargetLufs;
+    QTest::newRow("short phrase, 0.3 s") << -35.0 << 0.3 << -18.0;
+}
+
+void TestVoiceStage::reachesTarget()
+{
+    QFETCH(double, peakDb);
+    QFETCH(double, seconds);
+    QFETCH(double, target);
+
+    std::vector<float> samples = SpeechLike(peakDb, seconds);
+    const size_t nLength = samples.size();
+    CVoiceStage stage(VoiceSettingsFor(VoicePreset::RadioVoice, target), kRate);
+    stage.Process(samples);
+    QCOMPARE(samples.size(), nLength);
+    const double dReached = Loudness(samples);
+    QVERIFY2(std::abs(dReached - target) < 0.5,
+             qPrintable(QStringLiteral("%1 LUFS for a target of %2").arg(dReached).arg(target)));
+    QVERIFY(PeakOf(samples) <= CVoiceStage::kCeiling);
+}
+
+void TestVoiceStage::limiterHoldsCeiling_data()
+{
+    QTest::addColumn<double>("peak"); // of the input, full scale 1
+    QTest::addColumn<bool>("limited");
+
+    QTest::newRow("under the ceiling: untouched") << 0.97 << false;
+    QTest::newRow("just over") << 0.99 << true;
+    QTest::newRow("12 dB over") << 4.0 << true;
+}
+
+void TestVoiceStage::limiterHoldsCeiling()
+{
+    QFETCH(double, peak);
+    QFETCH(bool, limited);
+
+    // Noise with sparse peaks, as a voice has them, over the look-ahead's
+    // length and at the very start and end.
+    std::mt19937 random(857);
+    std::uniform_real_distribution<float> noise(-0.3f, 0.3f);
+    std::vector<float> samples(8000);
+    for (float& f : samples)
+        f = noise(random);
+    for (const size_t n : {size_t(0), size_t(100), size_t(101), size_t(4000), size_t(7999)})
+        samples[n] = float(n % 2 ? -peak : peak);
+    const std::vector<float> input = samples;
+
+    CPeakLimiter limiter(CVoiceStage::kCeiling, kRate);
+    limiter.Process(samples);
+    QVERIFY2(PeakOf(samples) <= CVoiceStage::kCeiling,
+             qPrintable(QString::number(PeakOf(samples))));
+    QCOMPARE(limiter.LimitedSamples() > 0, limited);
+    if (!limited)
+        QVERIFY(samples == input);
+    // Away from the peaks the sound keeps its level.
+    QVERIFY(std::abs(samples[7000] - input[7000]) < 1e-3f);
+}
+
+void TestVoiceStage::keepsSilence_data()
+{
+    QTest::addColumn<double>("levelDb"); // of a 1 kHz tone; below -200: digital silence
+    QTest::addColumn<double>("seconds");
+
+    QTest::newRow("digital silence") << -300.0 << 1.0;
+    QTest::newRow("nothing at all") << -300.0 << 0.0;
+    QTest::newRow("tone under the absolute gate") << -80.0 << 1.0;
+}
+
+void TestVoiceStage::keepsSilence()
+{
+    QFETCH(double, levelDb);
+    QFETCH(double, seconds);
+
+    std::vector<float> samples =
+        levelDb < -200 ? std::vector<float>(size_t(seconds * kRate)) : Tone(1000, levelDb, seconds);
+    const double dPeak = PeakOf(samples);
+    CVoiceStage stage(VoiceSettingsFor(VoicePreset::RadioVoice), kRate);
+    stage.Process(samples);
+    QCOMPARE(stage.SourceLoudness(), CSpeechLoudness::kNoSpeech);
+    // No gain where there is no speech to measure: it stays as quiet.
+    for (const float f : samples)
+        QVERIFY(std::isfinite(f));
+    QVERIFY(PeakOf(samples) <= dPeak * 1.1);
+}
+
+void TestVoiceStage::convertsOffFullScale_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("peakDb");
+    QTest::addColumn<double>("target");
+
+    // A square wave overshoots by a fifth in the low-pass filter.
+    QTest::newRow("square wave just under full scale") << "square" << -0.1 << kMaxTargetLufs;
+    QTest::newRow("loud phrase, highest target") << "speech" << -1.0 << kMaxTargetLufs;
+    QTest::newRow("quiet phrase, highest target") << "speech" << -35.0 << kMaxTargetLufs;
+    QTest::newRow("quiet phrase") << "speech" << -35.0 << kRadioVoiceTargetLufs;
+}
+
+// Nothing from a source under full scale reaches 0 or 255 with the dither
+// on top, and the result keeps its length.
+void TestVoiceStage::convertsOffFullScale()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, peakDb);
+    QFETCH(double, target);
+
+    const int nRate = 44100;
+    std::vector<float> source = SpeechLike(peakDb, 1.5, nRate);
+    if (kind == QLatin1String("square")) {
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = float(FromDb(peakDb) * ((i / 147) % 2 ? 1 : -1)); // 150 Hz
+    }
+    CSoundConverter converter;
+    const QByteArray result =
+        Convert(source, nRate, VoiceSettingsFor(VoicePreset::RadioVoice, target), &converter);
+    QCOMPARE(result.size(), 12000);
+    QCOMPARE(converter.ClippedSamples(), qint64(0));
+    QCOMPARE(result.count(char(0)), qsizetype(0));
+    QCOMPARE(result.count(char(255)), qsizetype(0));
+}
+
+// "As is" is the conversion as it was: its bytes are the default
+// converter's, which the converter's own tests pin down, and none of the
+// voice stage's.
+void TestVoiceStage::asIsLeavesConversionAlone()
+{
+    const std::vector<float> source = SpeechLike(-20, 1.0, 22050);
+    const QByteArray asIs = Convert(source, 22050, VoiceSettingsFor(VoicePreset::AsIs));
+    QVERIFY(!asIs.isEmpty());
+    QCOMPARE(asIs, Convert(source, 22050, VoiceSettings()));
+    QVERIFY(asIs != Convert(source, 22050, VoiceSettingsFor(VoicePreset::RadioVoice)));
+}
+
+QTEST_GUILESS_MAIN(TestVoiceStage)
+#include "tst_voicestage.moc"
