@@ -132,8 +132,14 @@ int CPhrase::SaveWaveFile(const QString& strPath)
     }
     if (HasNoSound())
         return 0;
-    if (!WriteWholeFile(strPath, {GetWaveImage()}).IsDone())
+    const WholeFileWrite written = WriteWholeFile(strPath, {GetWaveImage()});
+    if (!written.IsDone()) {
+        GetUserPrompt().ShowMessage(m_pOwner,
+                                    LoadResourceString(IDS_WRITE_PROBLEM) + strPath +
+                                        QStringLiteral(": ") + written.strError,
+                                    PromptStyle::ErrorOk);
         return 0;
+    }
     SetText(strPath);
     return 1;
 }

@@ -71,6 +71,8 @@ public:
 
     // Optimisation.
     void Reoptimize();
+    // True when the chain left nothing of a raw sound that had samples.
+    bool IsEmptiedByChain() const { return !m_RawSound.isEmpty() && m_Sound.isEmpty(); }
     int ParseRules(const quint8* pRules, int& nRemaining);
     const COptimizer* GetOptimizer() const { return m_pOptimizer.get(); }
     void SetOptimizer(std::unique_ptr<COptimizer> pOptimizer);
@@ -96,8 +98,9 @@ public:
     void SetTextBytes(const QByteArray& text) { m_strText = text; }
     QObject* GetOwner() const { return m_pOwner; }
 
-    // Playback and recording.
-    int Play();
+    // Playback and recording. A device that cannot be opened is reported to
+    // the user unless bShowDeviceError is false; GetDeviceError says why.
+    int Play(bool bShowDeviceError = true);
     void StopPlay();
     int StartRecord();
     void StopRecord();
@@ -129,14 +132,14 @@ private:
 
     // Device notifications carry the serial of the device that sent them;
     // one from a device closed since is stale.
-    int OpenPlayDevice();
+    int OpenPlayDevice(bool bShowError);
     void QueueNextBuffer();
     void OnPlayBufferDone(int nSerial);
     int OpenRecordDevice();
     int CollectRecordedBuffer();
     void OnRecordBufferDone(int nSerial);
     void EndTake();
-    void ShowDeviceError(const QString& strText);
+    void ShowDeviceError(const QString& strText, bool bShow = true);
 
     QPointer<QObject> m_pOwner;
     std::unique_ptr<COptimizer> m_pOptimizer;

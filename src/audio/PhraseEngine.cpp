@@ -27,17 +27,17 @@ void MeasurePeak(const char* pBytes, int nCount, int& nPeak, bool& bClipped)
 
 } // namespace
 
-int CPhrase::OpenPlayDevice()
+int CPhrase::OpenPlayDevice(bool bShowError)
 {
     ISoundDeviceFactory* pFactory = GetSoundDeviceFactory();
     std::unique_ptr<ISoundOutput> pDevice = pFactory ? pFactory->CreateOutput() : nullptr;
     if (!pDevice) {
-        ShowDeviceError(GetSoundErrorText(SOUND_NODRIVER));
+        ShowDeviceError(GetSoundErrorText(SOUND_NODRIVER), bShowError);
         return SOUND_NODRIVER;
     }
     const int nError = pDevice->Open(m_Format);
     if (nError != SOUND_NOERROR) {
-        ShowDeviceError(pDevice->GetErrorText(nError));
+        ShowDeviceError(pDevice->GetErrorText(nError), bShowError);
         return nError;
     }
 
@@ -77,15 +77,16 @@ void CPhrase::QueueNextBuffer()
         ShowDeviceError(m_hWaveOut->GetErrorText(nError));
 }
 
-int CPhrase::Play()
+int CPhrase::Play(bool bShowDeviceError)
 {
+    m_strDeviceError.clear();
     if (m_Sound.isEmpty()) {
         if (!m_bEmptySound)
             return 0;
         Notify(WM_PHRASE_PLAY_END);
         return 1;
     }
-    if (m_hWaveOut || OpenPlayDevice() != SOUND_NOERROR)
+    if (m_hWaveOut || OpenPlayDevice(bShowDeviceError) != SOUND_NOERROR)
         return 0;
 
     m_nPlayBase = m_nPlayPos;
@@ -306,10 +307,11 @@ void CPhrase::CloseRecordDevice()
     pDevice->Close();
 }
 
-void CPhrase::ShowDeviceError(const QString& strText)
+void CPhrase::ShowDeviceError(const QString& strText, bool bShow)
 {
     m_strDeviceError = strText;
-    GetUserPrompt().ShowMessage(m_pOwner, strText.left(256), PromptStyle::ErrorOk);
+    if (bShow)
+        GetUserPrompt().ShowMessage(m_pOwner, strText.left(256), PromptStyle::ErrorOk);
 }
 
 bool CPhrase::event(QEvent* pEvent)

@@ -10,7 +10,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -119,7 +118,7 @@ void CRecordingDlg::CreateControls()
     const auto makeButton = [this](const QString& strText, const char* pszName) {
         auto* pButton = new QPushButton(strText, this);
         pButton->setObjectName(QString::fromLatin1(pszName));
-        // Enter is handled by the dialog itself (keyPressEvent).
+        // Enter always means OK, whichever button has the focus.
         pButton->setAutoDefault(false);
         return pButton;
     };
@@ -128,6 +127,7 @@ void CRecordingDlg::CreateControls()
     m_pStopButton = makeButton(QString(), "stop");
     m_pOkButton = makeButton(QStringLiteral("OK"), "ok");
     m_pCancelButton = makeButton(QStringLiteral("Cancel"), "cancel");
+    m_pOkButton->setDefault(true);
     // The icon buttons carry no text: tooltips and accessible names say what they do.
     const std::pair<QPushButton*, QString> iconButtons[] = {
         {m_pPlayButton, tr("Play")}, {m_pRecordButton, tr("Record")}, {m_pStopButton, tr("Stop")}};
@@ -194,7 +194,8 @@ void CRecordingDlg::UpdateDisplay()
 
     m_pPlayButton->setEnabled(!m_bBusy && nSize > CPhrase::WAVE_HEADER_SIZE);
     m_pRecordButton->setEnabled(!m_bBusy);
-    m_pOkButton->setEnabled(!m_bBusy);
+    // OK saves the take: there must be one.
+    m_pOkButton->setEnabled(!m_bBusy && nSize > CPhrase::WAVE_HEADER_SIZE);
     m_pStopButton->setEnabled(m_bBusy);
 }
 
@@ -248,35 +249,25 @@ void CRecordingDlg::OnOkButton()
     request.bOverwritePrompt = true;
     SetDialogFolder(m_strPath, request);
 
-    bool bSaved = false;
+    // The take is not lost: without a file the dialog stays open, and the
+    // user may choose another name or cancel.
     QString strChosen;
-    if (GetUserPrompt().AskFileName(this, request, strChosen)) {
-        m_strPath = strChosen;
-        bSaved = m_pPhrase->SaveWaveFile(m_strPath) == 1;
-    }
-    // The dialog closes either way; an unsaved recording is lost.
-    done(bSaved ? IDOK : IDCANCEL);
+    if (!GetUserPrompt().AskFileName(this, request, strChosen))
+        return;
+    m_strPath = strChosen;
+    if (m_pPhrase->SaveWaveFile(m_strPath) == 1)
+        done(IDOK);
 }
 
 void CRecordingDlg::accept()
 {
-    done(IDOK);
+    if (m_pOkButton->isEnabled())
+        OnOkButton();
 }
 
 void CRecordingDlg::reject()
 {
     done(IDCANCEL);
-}
-
-void CRecordingDlg::keyPressEvent(QKeyEvent* pEvent)
-{
-    // Enter ends the dialog with OK without saving, as dialogs do by default.
-    if (pEvent->modifiers() == Qt::NoModifier &&
-        (pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter)) {
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(pEvent);
 }
 
 bool CRecordingDlg::event(QEvent* pEvent)

@@ -14,8 +14,9 @@ class QSlider;
 
 // Records a new sound from the microphone, plays it back and saves it as a
 // .wav file. Works on a private phrase without an optimiser chain, so the
-// file holds the sound exactly as recorded. exec() returns IDOK when the OK
-// button saved the file (GetPath names it), IDCANCEL otherwise. While
+// file holds the sound exactly as recorded. OK, the default button, is
+// usable once there is a take; exec() returns IDOK when it saved the take
+// (GetPath names the file), IDCANCEL when the user cancelled. While
 // recording, a meter shows the peak of each buffer that comes in; once a take
 // is recorded, its waveform under the seek bar marks the seek position.
 class CRecordingDlg : public QDialog
@@ -35,7 +36,6 @@ public slots:
 
 protected:
     bool event(QEvent* pEvent) override;
-    void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
     enum Mode

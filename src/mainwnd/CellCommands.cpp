@@ -5,6 +5,7 @@
 #include "data/D857Data.h"
 #include "mainwnd/GridColumns.h"
 #include "mainwnd/PhraseHistory.h"
+#include "mainwnd/PhraseWarnings.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
 #include "share/PathHelpers.h"
@@ -65,7 +66,6 @@ int CCellCommands::Run(int nPhrase, int nColumn, const QString& strStepName)
 
 int CCellCommands::ImportPhrase(int nPhrase)
 {
-    CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
     FileDialogRequest request;
     request.bOpen = true;
     request.strFilter = QStringLiteral("Sounds (*.wav)|*.wav||");
@@ -74,24 +74,41 @@ int CCellCommands::ImportPhrase(int nPhrase)
     QString strPath;
     if (!GetUserPrompt().AskFileName(m_pOwner, request, strPath))
         return 0;
-    if (pPhrase->LoadWaveFile(strPath, 1)) {
-        m_pData->SetPhrasePath(strPath);
-        return PlayPhrase(nPhrase);
-    }
-    GetUserPrompt().ShowMessage(m_pOwner, LoadResourceString(IDS_WAV_FORMAT_ERROR),
-                                PromptStyle::ErrorOk);
-    return 0;
+    return LoadAndPlay(nPhrase, strPath);
 }
 
-int CCellCommands::PlayPhrase(int nPhrase)
+int CCellCommands::LoadAndPlay(int nPhrase, const QString& strPath)
+{
+    if (!m_pData->GetPhrase(nPhrase)->LoadWaveFile(strPath, 1)) {
+        GetUserPrompt().ShowMessage(m_pOwner, LoadResourceString(IDS_WAV_FORMAT_ERROR),
+                                    PromptStyle::ErrorOk);
+        return 0;
+    }
+    m_pData->SetPhrasePath(strPath);
+    return PlayPhrase(nPhrase, true);
+}
+
+int CCellCommands::PlayPhrase(int nPhrase, bool bImported)
 {
     CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
     if (pPhrase->EnsureLoaded())
         pPhrase->Reoptimize();
-    const int nStarted = pPhrase->Play();
-    if (nStarted)
-        m_pData->SetModified(1);
-    return nStarted;
+    if (pPhrase->IsEmptiedByChain()) {
+        GetUserPrompt().ShowMessage(m_pOwner, PhraseWarnings::PhrasesKeptFromTrims({nPhrase}),
+                                    PromptStyle::ErrorOk);
+        return 0;
+    }
+    if (!pPhrase->Play(false)) {
+        const QString strReason = pPhrase->GetDeviceError();
+        if (strReason.isEmpty())
+            return 0;
+        // Without a device to play on, the sound is kept all the same.
+        GetUserPrompt().ShowMessage(
+            m_pOwner, PhraseWarnings::NotPlayed(nPhrase, bImported, strReason.left(256)),
+            PromptStyle::ErrorOk);
+    }
+    m_pData->SetModified(1);
+    return 1;
 }
 
 int CCellCommands::RecordPhrase(int nPhrase)
@@ -99,32 +116,33 @@ int CCellCommands::RecordPhrase(int nPhrase)
     CRecordingDlg recording(m_pOwner, m_pData->GetPhrasePath());
     if (recording.exec() != IDOK)
         return 0;
-    const QString strPath = recording.GetPath();
-    m_pData->SetPhrasePath(strPath);
-    if (!m_pData->GetPhrase(nPhrase)->LoadWaveFile(strPath, 1))
-        return 0;
-    return PlayPhrase(nPhrase);
+    return LoadAndPlay(nPhrase, recording.GetPath());
 }
 
-QStringList CCellCommands::ImportFiles(int nPhrase, const QStringList& paths)
+CCellCommands::FileImport CCellCommands::ImportFiles(int nPhrase, const QStringList& paths)
 {
     CHistoryStep step(*m_pHistory, QString());
-    QStringList refused;
+    FileImport result;
     int nTarget = nPhrase;
     for (const QString& strPath : paths) {
         if (nTarget >= m_pData->GetCount())
             break;
-        if (LoadDroppedSound(nTarget, strPath)) {
+        const bool bLoaded = LoadDroppedSound(nTarget, strPath);
+        const bool bEmptied = bLoaded && m_pData->GetPhrase(nTarget)->IsEmptiedByChain();
+        if (bLoaded && !bEmptied) {
             ++nTarget;
-        } else {
-            // A refused file leaves the row as it was; the next file is
-            // tried on the same row.
-            m_pData->GetPhrase(nTarget)->CopyFrom(step.Before().Get(nTarget));
-            refused.append(QFileInfo(strPath).fileName());
+            continue;
         }
+        // A refused file leaves the row as it was; the next file is tried on
+        // the same row.
+        m_pData->GetPhrase(nTarget)->CopyFrom(step.Before().Get(nTarget));
+        if (bEmptied)
+            result.emptied.append(QFileInfo(strPath).fileName());
+        else
+            result.refused.append(QFileInfo(strPath).fileName());
     }
     step.SetName(QStringLiteral("Import of ") + CPhraseHistory::CountOf(nTarget - nPhrase, "file"));
-    return refused;
+    return result;
 }
 
 bool CCellCommands::LoadDroppedSound(int nPhrase, const QString& strPath)
@@ -136,6 +154,5 @@ bool CCellCommands::LoadDroppedSound(int nPhrase, const QString& strPath)
     if (pPhrase->EnsureLoaded())
         pPhrase->Reoptimize();
     m_pData->SetPhrasePath(strPath);
-    m_pData->SetModified(1);
     return true;
 }

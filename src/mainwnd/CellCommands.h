@@ -27,14 +27,23 @@ public:
     // has a command and the phrase exists.
     int Run(int nPhrase, int nColumn, const QString& strStepName = QString());
 
+    struct FileImport
+    {
+        QStringList refused; // names of the files that are no usable sound
+        QStringList emptied; // names of the files the trims would empty
+    };
     // Several sound files into nPhrase and the slots after it, up to the
     // last, without playing, as one step; the files that are no usable
-    // sound are skipped. Returns their names.
-    QStringList ImportFiles(int nPhrase, const QStringList& paths);
+    // sound, or of which the trims leave nothing, are skipped.
+    FileImport ImportFiles(int nPhrase, const QStringList& paths);
 
 private:
     int ImportPhrase(int nPhrase);
-    int PlayPhrase(int nPhrase);
+    // Loads the .wav file into the phrase, then optimises and plays it.
+    int LoadAndPlay(int nPhrase, const QString& strPath);
+    // Optimises the phrase anew and plays it: 0 when the trims would empty
+    // it. A sound no device can play is kept (bImported says it is new).
+    int PlayPhrase(int nPhrase, bool bImported = false);
     int RecordPhrase(int nPhrase);
     bool LoadDroppedSound(int nPhrase, const QString& strPath);
 

@@ -1,9 +1,11 @@
 #include "mainwnd/EditCommands.h"
 
 #include "mainwnd/GridCtrl.h"
+#include "mainwnd/PhraseWarnings.h"
 #include "mainwnd/RowClipboard.h"
 #include "mainwnd/RowEditor.h"
 #include "optimize/OptimizeRulesDlg.h"
+#include "share/UserPrompt.h"
 
 #include <QAction>
 #include <QMenu>
@@ -122,11 +124,16 @@ void CEditCommands::Run(Command command)
         m_pEditor->Delete(RowsToEmpty());
         m_rowsChanged(false);
         break;
-    case ID_EDIT_APPLY_OPTIMIZE:
-        m_pEditor->ApplyChain(SelectedPhrases(),
-                              [this](int nPhrase) { m_pOptions->ApplyToPhrase(nPhrase); });
+    case ID_EDIT_APPLY_OPTIMIZE: {
+        const CRowEditor::ChainRun run = m_pEditor->ApplyChain(
+            SelectedPhrases(), [this](int nPhrase) { m_pOptions->ApplyToPhrase(nPhrase); });
         m_rowsChanged(false);
+        if (!run.emptied.isEmpty())
+            GetUserPrompt().ShowMessage(m_pGrid->window(),
+                                        PhraseWarnings::PhrasesKeptFromTrims(run.emptied),
+                                        PromptStyle::ErrorOk);
         break;
+    }
     default:
         break;
     }

@@ -8,7 +8,9 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -383,6 +385,61 @@ void CGridCtrl::SelectCells(int nRow1, int nColumn1, int nRow2, int nColumn2)
                              qMax(boundRow(nRow1), boundRow(nRow2))));
     m_bAskedSelectionHolds = asked.top() < HEADER_ROWS || asked.left() < HEADER_COLUMNS;
     m_askedSelection = asked;
+    m_anchor = QPoint(ToGrid(nLeft), ToGrid(nTop));
+}
+
+void CGridCtrl::ExtendSelection(int nRow, int nColumn)
+{
+    const int nTop = qMin(ToTable(m_anchor.y()), ToTable(nRow));
+    const int nBottom = qMax(ToTable(m_anchor.y()), ToTable(nRow));
+    const int nLeft = qMin(ToTable(m_anchor.x()), ToTable(nColumn));
+    const int nRight = qMax(ToTable(m_anchor.x()), ToTable(nColumn));
+    setCurrentCell(ToTable(nRow), ToTable(nColumn), QItemSelectionModel::NoUpdate);
+    clearSelection();
+    setRangeSelected(QTableWidgetSelectionRange(nTop, nLeft, nBottom, nRight), true);
+    m_bAskedSelectionHolds = false;
+}
+
+bool CGridCtrl::SelectOnPress(const QPoint& cell, Qt::KeyboardModifiers modifiers)
+{
+    const bool bExtend = modifiers & Qt::ShiftModifier;
+    if (cell.y() < HEADER_ROWS || cell.x() < 0)
+        return false;
+    if (cell.x() >= HEADER_COLUMNS) {
+        if (!bExtend) {
+            m_anchor = cell;
+            return false;
+        }
+        ExtendSelection(cell.y(), cell.x());
+        return true;
+    }
+    const int nLastColumn = GetColumnCount() - 1;
+    if (!bExtend) {
+        SelectCells(cell.y(), HEADER_COLUMNS, cell.y(), nLastColumn);
+        return true;
+    }
+    m_anchor.setX(HEADER_COLUMNS);
+    ExtendSelection(cell.y(), nLastColumn);
+    setCurrentCell(ToTable(cell.y()), ToTable(HEADER_COLUMNS), QItemSelectionModel::NoUpdate);
+    return true;
+}
+
+void CGridCtrl::keyPressEvent(QKeyEvent* pEvent)
+{
+    static const QHash<int, CursorAction> kMoves = {
+        {Qt::Key_Up, MoveUp},       {Qt::Key_Down, MoveDown},     {Qt::Key_Left, MoveLeft},
+        {Qt::Key_Right, MoveRight}, {Qt::Key_PageUp, MovePageUp}, {Qt::Key_PageDown, MovePageDown},
+        {Qt::Key_Home, MoveHome},   {Qt::Key_End, MoveEnd},
+    };
+    const auto move = kMoves.constFind(pEvent->key());
+    if (pEvent->modifiers() != Qt::ShiftModifier || move == kMoves.constEnd()) {
+        QTableWidget::keyPressEvent(pEvent);
+        return;
+    }
+    const QModelIndex next = moveCursor(*move, pEvent->modifiers());
+    if (next.isValid())
+        ExtendSelection(ToGrid(next.row()), ToGrid(next.column()));
+    pEvent->accept();
 }
 
 void CGridCtrl::GetSelectionBounds(int& nRow1, int& nColumn1, int& nRow2, int& nColumn2) const
@@ -479,9 +536,16 @@ bool CGridCtrl::eventFilter(QObject* pWatched, QEvent* pEvent)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* pMouse = static_cast<QMouseEvent*>(pEvent);
-        const QPoint pos = mapFromGlobal(pMouse->globalPosition().toPoint());
+        const QPoint global = pMouse->globalPosition().toPoint();
+        const bool bUsed = pEvent->type() == QEvent::MouseButtonPress &&
+                           pMouse->button() == Qt::LeftButton &&
+                           (pWatched == viewport() || pWatched == verticalHeader()->viewport()) &&
+                           SelectOnPress(CellAt(global), pMouse->modifiers());
+        const QPoint pos = mapFromGlobal(global);
         emit OnGridMouseDown(ButtonCode(pMouse->button()), ShiftCode(pMouse->modifiers()), pos.x(),
                              pos.y());
+        if (bUsed)
+            return true;
         break;
     }
     case QEvent::MouseMove:

@@ -110,6 +110,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    // Shift with the arrow, page and home keys extends the selection from
+    // its anchor, wherever the anchor was set.
+    void keyPressEvent(QKeyEvent* pEvent) override;
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
     void dragMoveEvent(QDragMoveEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
@@ -124,6 +127,14 @@ private:
     void OnSectionResized(int nLogical, int nNewPixels);
     void StartDrag();
     void ApplyColumnWidth(int nColumn);
+    // A left press at cell (column, row) of the data rows or the number
+    // column: a press on a number selects its row, with Shift the rows from
+    // the anchor's; Shift on a data cell extends the selection to it. True
+    // when the press is used up.
+    bool SelectOnPress(const QPoint& cell, Qt::KeyboardModifiers modifiers);
+    // The rectangle from the anchor to (nRow, nColumn) becomes the selection
+    // and (nRow, nColumn) the current cell; the anchor stays.
+    void ExtendSelection(int nRow, int nColumn);
     void PaintCorner();
 
     QVector<int> m_aColumnTwips;
@@ -135,4 +146,8 @@ private:
     QRect m_askedSelection;
     bool m_bAskedSelectionHolds = false;
     QPoint m_dragOrigin;
+    // Where the selection was started (column, row), so that Shift extends
+    // it from there; the view's own press position misses the selections
+    // made by a press on a number or by SelectCells.
+    QPoint m_anchor{HEADER_COLUMNS, HEADER_ROWS};
 };

@@ -95,7 +95,7 @@ bool CGridInputMap::TranslateGridInput(QEvent* pEvent)
     }
     if (nPointerRow < m_pGrid->GetHeaderRowCount())
         return false;
-    return DispatchPointerCell(nPointerRow, nPointerColumn) == 1;
+    return DispatchPointerCell(nPointerRow, nPointerColumn, pMouse->modifiers()) == 1;
 }
 
 bool CGridInputMap::TranslateGridKey(const QEvent* pEvent)
@@ -141,15 +141,20 @@ bool CGridInputMap::TranslateOtherInput(QEvent* pEvent)
     if (nPointerRow < m_pGrid->GetHeaderRowCount() || nPointerRow >= m_pGrid->GetRowCount() ||
         nPointerColumn < 0 || nPointerColumn >= m_pGrid->GetColumnCount())
         return false;
-    return DispatchPointerCell(nPointerRow, nPointerColumn) == 1;
+    return DispatchPointerCell(nPointerRow, nPointerColumn, pMouse->modifiers()) == 1;
 }
 
-int CGridInputMap::DispatchPointerCell(int nPointerRow, int nPointerColumn)
+int CGridInputMap::DispatchPointerCell(int nPointerRow, int nPointerColumn,
+                                       Qt::KeyboardModifiers modifiers)
 {
+    const int nAction = CGridColumns::ActionOf(nPointerColumn, &GridColumn::nClickAction);
+    // Shift and a click on a cell without a command extend the selection:
+    // the grid does that from the selection's anchor.
+    if ((modifiers & Qt::ShiftModifier) && nAction != CGridColumns::CellActionCommand)
+        return 0;
     const int nPhrase = CGridColumns::PhraseNumberFromText(
         m_pGrid->GetCellText(nPointerRow, CGridColumns::COLUMN_NUMBER));
-    return m_dispatch(nPointerRow, nPhrase, nPointerColumn,
-                      CGridColumns::ActionOf(nPointerColumn, &GridColumn::nClickAction));
+    return m_dispatch(nPointerRow, nPhrase, nPointerColumn, nAction);
 }
 
 int CGridInputMap::DispatchCurrentCell(int nAction)

@@ -44,7 +44,7 @@ private:
     bool TranslateGridInput(QEvent* pEvent);
     bool TranslateGridKey(const QEvent* pEvent);
     bool TranslateOtherInput(QEvent* pEvent);
-    int DispatchPointerCell(int nPointerRow, int nPointerColumn);
+    int DispatchPointerCell(int nPointerRow, int nPointerColumn, Qt::KeyboardModifiers modifiers);
     int DispatchCurrentCell(int nAction);
 
     CGridCtrl* m_pGrid;

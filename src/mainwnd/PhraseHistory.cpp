@@ -5,6 +5,7 @@
 
 #include <QUndoCommand>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -60,20 +61,61 @@ class CPhraseHistory::CStep : public QUndoCommand
 {
 public:
     CStep(CPhraseHistory* pHistory, const QString& strName,
-          std::shared_ptr<const StepPhrases> pPhrases)
-        : QUndoCommand(strName), m_pHistory(pHistory), m_pPhrases(std::move(pPhrases))
+          std::shared_ptr<const StepPhrases> pPhrases, const QString& strMergeKey)
+        : QUndoCommand(strName), m_pHistory(pHistory), m_pPhrases(std::move(pPhrases)),
+          m_strMergeKey(strMergeKey)
     {
     }
 
     void undo() override { m_pHistory->Apply(*m_pPhrases, false); }
     void redo() override { m_pHistory->Apply(*m_pPhrases, true); }
+    // Every mergeable step has the same id; mergeWith tells them apart by key.
+    // Steps put back on a rebuilt stack stay as they were.
+    int id() const override
+    {
+        return m_strMergeKey.isEmpty() || m_pHistory->m_bRebuilding ? -1 : 1;
+    }
+    bool mergeWith(const QUndoCommand* pOther) override;
 
     const std::shared_ptr<const StepPhrases>& GetPhrases() const { return m_pPhrases; }
+    const QString& GetMergeKey() const { return m_strMergeKey; }
 
 private:
     CPhraseHistory* m_pHistory;
     std::shared_ptr<const StepPhrases> m_pPhrases;
+    QString m_strMergeKey;
 };
+
+bool CPhraseHistory::CStep::mergeWith(const QUndoCommand* pOther)
+{
+    const auto* pNext = static_cast<const CStep*>(pOther);
+    if (pNext->m_strMergeKey != m_strMergeKey)
+        return false;
+    // Each phrase keeps its state from before this step and takes the one
+    // after the next.
+    auto pMerged = std::make_shared<StepPhrases>();
+    const auto append = [&pMerged](int nPhrase, const CPhrase& before, const CPhrase& after) {
+        pMerged->changes.push_back({nPhrase, CopyOf(before), CopyOf(after)});
+        pMerged->nBytes += StoredBytes(before) + StoredBytes(after);
+    };
+    for (const StepPhrases::Change& change : m_pPhrases->changes) {
+        const CPhrase* pAfter = change.pAfter.get();
+        for (const StepPhrases::Change& next : pNext->m_pPhrases->changes) {
+            if (next.nPhrase == change.nPhrase)
+                pAfter = next.pAfter.get();
+        }
+        append(change.nPhrase, *change.pBefore, *pAfter);
+    }
+    for (const StepPhrases::Change& next : pNext->m_pPhrases->changes) {
+        const bool bKnown = std::any_of(
+            m_pPhrases->changes.begin(), m_pPhrases->changes.end(),
+            [&next](const StepPhrases::Change& c) { return c.nPhrase == next.nPhrase; });
+        if (!bKnown)
+            append(next.nPhrase, *next.pBefore, *next.pAfter);
+    }
+    m_pPhrases = std::move(pMerged);
+    return true;
+}
 
 CPhraseHistory::CPhraseHistory(CDData* pData, int nMaxSteps, qint64 nMaxBytes, QObject* pParent)
     : QObject(pParent), m_pData(pData), m_nMaxBytes(nMaxBytes)
@@ -89,7 +131,8 @@ CPhraseHistory::CPhraseHistory(CDData* pData, int nMaxSteps, qint64 nMaxBytes, Q
 
 CPhraseHistory::~CPhraseHistory() = default;
 
-bool CPhraseHistory::Record(const QString& strName, const CPhraseSnapshot& before)
+bool CPhraseHistory::Record(const QString& strName, const CPhraseSnapshot& before,
+                            const QString& strMergeKey)
 {
     auto pPhrases = std::make_shared<StepPhrases>();
     for (int i = 0; i < before.GetCount() && i < m_pData->GetCount(); ++i) {
@@ -103,21 +146,23 @@ bool CPhraseHistory::Record(const QString& strName, const CPhraseSnapshot& befor
         return false;
     // The change is done already: pushing it must not do it again.
     m_bReplaying = true;
-    m_stack.push(new CStep(this, strName, std::move(pPhrases)));
+    m_stack.push(new CStep(this, strName, std::move(pPhrases), strMergeKey));
     m_bReplaying = false;
     DropOldestOverBudget();
     SyncModified();
     return true;
 }
 
-CHistoryStep::CHistoryStep(CPhraseHistory& history, const QString& strName)
-    : m_history(history), m_strName(strName), m_before(history.GetData())
+CHistoryStep::CHistoryStep(CPhraseHistory& history, const QString& strName,
+                           const QString& strMergeKey)
+    : m_history(history), m_strName(strName), m_strMergeKey(strMergeKey),
+      m_before(history.GetData())
 {
 }
 
 CHistoryStep::~CHistoryStep()
 {
-    m_history.Record(m_strName, m_before);
+    m_history.Record(m_strName, m_before, m_strMergeKey);
 }
 
 void CPhraseHistory::Clear()
@@ -173,27 +218,30 @@ void CPhraseHistory::DropOldestOverBudget()
     {
         QString strName;
         std::shared_ptr<const StepPhrases> pPhrases;
+        QString strMergeKey;
     };
     std::vector<Kept> kept;
     for (int i = nDrop; i < nCount; ++i) {
         const auto* pStep = static_cast<const CStep*>(m_stack.command(i));
-        kept.push_back({pStep->text(), pStep->GetPhrases()});
+        kept.push_back({pStep->text(), pStep->GetPhrases(), pStep->GetMergeKey()});
     }
     const int nIndex = m_stack.index() - nDrop;
     const int nClean = m_stack.cleanIndex() < 0 ? -1 : m_stack.cleanIndex() - nDrop;
 
     m_bReplaying = true;
+    m_bRebuilding = true;
     m_stack.clear();
     for (size_t i = 0; i < kept.size(); ++i) {
         if (nClean == static_cast<int>(i))
             m_stack.setClean();
-        m_stack.push(new CStep(this, kept[i].strName, kept[i].pPhrases));
+        m_stack.push(new CStep(this, kept[i].strName, kept[i].pPhrases, kept[i].strMergeKey));
     }
     if (nClean == static_cast<int>(kept.size()))
         m_stack.setClean();
     else if (nClean < 0)
         m_stack.resetClean();
     m_stack.setIndex(qMax(0, nIndex));
+    m_bRebuilding = false;
     m_bReplaying = false;
     SyncModified();
 }

@@ -56,7 +56,11 @@ public:
 
     // Records the phrases that differ from before as one step named strName,
     // which is already done; false, recording nothing, when none differs.
-    bool Record(const QString& strName, const CPhraseSnapshot& before);
+    // Steps with the same non-empty strMergeKey that follow one another
+    // become one step, under the first one's name, unless the set was saved
+    // in between.
+    bool Record(const QString& strName, const CPhraseSnapshot& before,
+                const QString& strMergeKey = QString());
     // A new set was made or opened: nothing before it can be taken back.
     void Clear();
     // The phrases as they are now were saved.
@@ -89,6 +93,7 @@ private:
     QUndoStack m_stack;
     // While the stack is rebuilt its steps must not touch the phrases.
     bool m_bReplaying = false;
+    bool m_bRebuilding = false;
 };
 
 // One undo step in the making. A command opens it, with the step's name,
@@ -98,7 +103,8 @@ private:
 class CHistoryStep
 {
 public:
-    CHistoryStep(CPhraseHistory& history, const QString& strName);
+    CHistoryStep(CPhraseHistory& history, const QString& strName,
+                 const QString& strMergeKey = QString());
     ~CHistoryStep();
 
     CHistoryStep(const CHistoryStep&) = delete;
@@ -112,5 +118,6 @@ public:
 private:
     CPhraseHistory& m_history;
     QString m_strName;
+    QString m_strMergeKey;
     CPhraseSnapshot m_before;
 };

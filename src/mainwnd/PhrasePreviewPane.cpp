@@ -3,6 +3,7 @@
 #include "audio/Phrase.h"
 #include "controls/WaveformView.h"
 #include "data/DData.h"
+#include "mainwnd/PhraseWarnings.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -13,6 +14,8 @@ namespace {
 
 // How often the cursor moves while the phrase plays (25 times a second).
 const int kCursorInterval = 40;
+// Red that keeps a contrast of more than 4.5:1 against the window's grey.
+const QColor kWarningColor(0xB0, 0x00, 0x00);
 
 // Identifies a sound and the chain meant for it: the samples' length and
 // hash, then the chain's own records.
@@ -47,10 +50,19 @@ CPhrasePreviewPane::CPhrasePreviewPane(QWidget* pParent, CDData* pData)
     m_pLengths->setAccessibleName(tr("Length before and after"));
     m_pLengths->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    m_pWarning = new QLabel(PhraseWarnings::TrimsLeaveNothing(), this);
+    m_pWarning->setObjectName(QStringLiteral("phraseWarning"));
+    m_pWarning->setWordWrap(true);
+    QPalette warningPalette = m_pWarning->palette();
+    warningPalette.setColor(QPalette::WindowText, kWarningColor);
+    m_pWarning->setPalette(warningPalette);
+    m_pWarning->hide();
+
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(2);
     pLayout->addWidget(m_pView, 1);
+    pLayout->addWidget(m_pWarning);
     pLayout->addWidget(m_pLengths);
 
     m_CursorTimer.setInterval(kCursorInterval);
@@ -131,6 +143,9 @@ void CPhrasePreviewPane::ShowPreview(bool bStoredOnly)
     m_pView->SetShaded(shaded);
     m_pLengths->setText(bStoredOnly ? m_Preview.Summary() + tr(" (as stored)")
                                     : m_Preview.Summary());
+    const bool bEmptied = nRaw > 0 && m_Preview.GetProcessed().isEmpty();
+    m_pWarning->setVisible(bEmptied);
+    setAccessibleDescription(bEmptied ? m_pWarning->text() : QString());
 }
 
 void CPhrasePreviewPane::ClearPreview()
@@ -140,6 +155,8 @@ void CPhrasePreviewPane::ClearPreview()
     m_pShown = nullptr;
     m_ShownKey.clear();
     m_pView->Clear();
+    m_pWarning->hide();
+    setAccessibleDescription(QString());
     m_pLengths->setText(tr("No sound"));
 }
 

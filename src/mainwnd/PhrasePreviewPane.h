@@ -46,6 +46,8 @@ private:
     CChainPreview m_Preview;
     CWaveformView* m_pView = nullptr;
     QLabel* m_pLengths = nullptr;
+    // Says so when the chain leaves nothing of the phrase.
+    QLabel* m_pWarning = nullptr;
     QTimer m_CursorTimer;
     // What the preview was computed from, so that a refresh that changes
     // nothing costs no new run.

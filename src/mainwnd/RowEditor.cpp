@@ -61,34 +61,55 @@ void CRowEditor::Delete(const QVector<int>& phrases)
     CHistoryStep step(*m_pHistory, QStringLiteral("Delete of ") +
                                        CPhraseHistory::CountOf(phrases.size(), "row"));
     for (const int nPhrase : phrases) {
-        if (CPhrase* pPhrase = m_pData->GetPhrase(nPhrase)) {
+        if (CPhrase* pPhrase = m_pData->GetPhrase(nPhrase))
             pPhrase->Reset(0);
-            m_pData->SetModified(1);
-        }
     }
 }
 
-int CRowEditor::ApplyChain(const QVector<int>& phrases, const ChainGiver& giveChain)
+CRowEditor::ChainRun CRowEditor::ApplyChain(const QVector<int>& phrases,
+                                            const ChainGiver& giveChain)
 {
     CHistoryStep step(*m_pHistory, QString());
-    int nDone = 0;
+    ChainRun run;
     for (const int nPhrase : phrases) {
         CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
-        if (!pPhrase || pPhrase->HasNoSound())
-            continue;
-        // A sound read from a data file is already processed: without its
-        // .wav file there is nothing to run the chain on.
-        if (!pPhrase->EnsureLoaded() && pPhrase->GetRawSound().isEmpty())
+        if (!pPhrase || pPhrase->HasNoSound() || !CanRerun(*pPhrase))
             continue;
         giveChain(nPhrase);
         pPhrase->Reoptimize();
-        ++nDone;
+        if (pPhrase->IsEmptiedByChain()) {
+            pPhrase->CopyFrom(step.Before().Get(nPhrase));
+            run.emptied.append(nPhrase);
+            continue;
+        }
+        ++run.nDone;
     }
-    if (nDone > 0)
-        m_pData->SetModified(1);
     step.SetName(QStringLiteral("Apply Optimize Option to ") +
-                 CPhraseHistory::CountOf(nDone, "row"));
-    return nDone;
+                 CPhraseHistory::CountOf(run.nDone, "row"));
+    return run;
+}
+
+bool CRowEditor::FollowPanel(int nPhrase, const QString& strSetting, const ChainGiver& giveChain)
+{
+    CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+    if (!pPhrase || pPhrase->HasNoSound() || !CanRerun(*pPhrase))
+        return true;
+    CHistoryStep step(*m_pHistory, QStringLiteral("%1 on row %2").arg(strSetting).arg(nPhrase),
+                      QStringLiteral("panel %1").arg(nPhrase));
+    giveChain(nPhrase);
+    pPhrase->Reoptimize();
+    if (!pPhrase->IsEmptiedByChain())
+        return true;
+    pPhrase->CopyFrom(step.Before().Get(nPhrase));
+    giveChain(nPhrase);
+    return false;
+}
+
+bool CRowEditor::CanRerun(CPhrase& phrase)
+{
+    // A sound read from a data file is already processed: without its .wav
+    // file there is nothing to run the chain on.
+    return phrase.EnsureLoaded() || !phrase.GetRawSound().isEmpty();
 }
 
 const CPhrase* CRowEditor::GetSpare(int nPhrase) const
@@ -115,7 +136,6 @@ bool CRowEditor::PasteSources(const QVector<int>& sources, int nFirstTarget, boo
     if (nFirstTarget < 0 || sources.isEmpty() || (bMove && sources.first() == nFirstTarget))
         return false;
     CopySources(sources, nFirstTarget, bMove);
-    m_pData->SetModified(1);
     return true;
 }
 

@@ -46,10 +46,23 @@ public:
 
     // Empties the phrases.
     void Delete(const QVector<int>& phrases);
+
+    struct ChainRun
+    {
+        int nDone = 0;
+        // Phrases the chain would have emptied: they keep what they had.
+        QVector<int> emptied;
+    };
     // Gives every phrase with sound the chain and runs it, on the phrase's
     // .wav file when it can still be read, else on the raw sound it holds. A
-    // phrase with neither keeps what it has. Returns how many were done.
-    int ApplyChain(const QVector<int>& phrases, const ChainGiver& giveChain);
+    // phrase with neither keeps what it has.
+    ChainRun ApplyChain(const QVector<int>& phrases, const ChainGiver& giveChain);
+    // The options panel's setting strSetting changed while nPhrase was
+    // current: the phrase's chain runs anew at once, as a step that takes in
+    // the panel's next changes on the same phrase. False when the chain would
+    // empty the phrase: it keeps its sound and rules, and the chain the user
+    // set, so that the preview shows why.
+    bool FollowPanel(int nPhrase, const QString& strSetting, const ChainGiver& giveChain);
 
     // The spare copy of phrase nPhrase; null outside the set.
     const CPhrase* GetSpare(int nPhrase) const;
@@ -62,6 +75,9 @@ private:
     bool PasteSources(const QVector<int>& sources, int nFirstTarget, bool bMove);
     void CopySources(const QVector<int>& sources, int nFirstTarget, bool bMove);
     void TakeSpareCopy(int nPhrase);
+    // True when the phrase has a sound to run a chain on (read again from
+    // its .wav file when needed).
+    static bool CanRerun(CPhrase& phrase);
 
     CDData* m_pData;
     CPhraseHistory* m_pHistory;

@@ -15,6 +15,7 @@
 #include "mainwnd/ImportConvertCommand.h"
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/PhrasePreviewPane.h"
+#include "mainwnd/PhraseWarnings.h"
 #include "mainwnd/RowEditor.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
@@ -108,6 +109,13 @@ void CVocataDlg::CreateControls()
     m_pPreview->setGeometry(units.Rect(8, kPreviewTop, 341, kPreviewHeight));
     connect(m_pOptions, &COptimizeRulesDlg::optimizerApplied, m_pPreview,
             &CPhrasePreviewPane::Refresh);
+    // What the preview shows is what the set keeps.
+    connect(
+        m_pOptions, &COptimizeRulesDlg::settingChanged, this, [this](const QString& strSetting) {
+            m_pRowEditor->FollowPanel(m_pData->GetCurrent(), strSetting,
+                                      [this](int nPhrase) { m_pOptions->ApplyToPhrase(nPhrase); });
+            RefreshGrid();
+        });
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
@@ -327,15 +335,19 @@ void CVocataDlg::ImportSoundFiles(int nPhrase, const QStringList& paths)
         DispatchCellAction(nHeaderRows + nPhrase, nPhrase, COLUMN_OPEN, CellActionCommand);
         return;
     }
-    const QStringList refused = m_pCellCommands->ImportFiles(nPhrase, paths);
+    const CCellCommands::FileImport result = m_pCellCommands->ImportFiles(nPhrase, paths);
     m_pGrid->SelectCells(nHeaderRows + nPhrase, COLUMN_PATH, nHeaderRows + nPhrase, COLUMN_PATH);
     m_pData->SetCurrent(nPhrase);
     m_pData->NotifyChanged();
     RefreshGrid();
-    if (!refused.isEmpty())
-        GetUserPrompt().ShowMessage(this,
-                                    LoadResourceString(IDS_WAV_FORMAT_ERROR) +
-                                        QStringLiteral("\n") + refused.join(QLatin1Char('\n')),
+    QStringList problems;
+    if (!result.refused.isEmpty())
+        problems.append(LoadResourceString(IDS_WAV_FORMAT_ERROR) + QStringLiteral("\n") +
+                        result.refused.join(QLatin1Char('\n')));
+    if (!result.emptied.isEmpty())
+        problems.append(PhraseWarnings::FilesEmptiedByTrims(result.emptied));
+    if (!problems.isEmpty())
+        GetUserPrompt().ShowMessage(this, problems.join(QStringLiteral("\n\n")),
                                     PromptStyle::ErrorOk);
 }
 

@@ -111,7 +111,8 @@ void COptimizeRulesDlg::CreateControls()
     m_pSoundLevelCheck->setObjectName(QStringLiteral("2201"));
     m_pSoundLevelCheck->setAccessibleName(WithoutAccessKey(strSoundLevel));
     pSoundLevelLabel->setBuddy(m_pSoundLevelCheck);
-    connect(m_pSoundLevelCheck, &QCheckBox::clicked, this, &COptimizeRulesDlg::OnControlChanged);
+    connect(m_pSoundLevelCheck, &QCheckBox::clicked, this,
+            [this] { OnControlChanged(m_pSoundLevelCheck); });
     pLayout->addWidget(pSoundLevelLabel, 1, 0);
     pLayout->addWidget(m_pSoundLevelCheck, 1, 1);
 
@@ -150,14 +151,16 @@ COptimizeRulesDlg::TrimRow COptimizeRulesDlg::CreateTrimRow(const QString& strLa
     row.pCheck->setObjectName(QString::fromLatin1(ids.pszCheck));
     row.pCheck->setAccessibleName(strRowName);
     row.pLabel->setBuddy(row.pCheck);
-    connect(row.pCheck, &QCheckBox::clicked, this, &COptimizeRulesDlg::OnControlChanged);
+    QCheckBox* pCheck = row.pCheck;
+    connect(pCheck, &QCheckBox::clicked, this, [this, pCheck] { OnControlChanged(pCheck); });
 
     row.pList = new QComboBox(this);
     row.pList->setObjectName(QString::fromLatin1(ids.pszList));
     row.pList->setAccessibleName(strRowName + QStringLiteral(", Silence Threshold"));
     for (const ThresholdItem& item : kThresholds)
         row.pList->addItem(QString::fromUtf16(item.pszLabel));
-    connect(row.pList, &QComboBox::activated, this, &COptimizeRulesDlg::OnControlChanged);
+    QComboBox* pList = row.pList;
+    connect(pList, &QComboBox::activated, this, [this, pList] { OnControlChanged(pList); });
 
     const QString strLevelName = strRowName + QStringLiteral(", Reduction Level");
     row.pEdit = new HEditBase(this);
@@ -180,7 +183,7 @@ COptimizeRulesDlg::TrimRow COptimizeRulesDlg::CreateTrimRow(const QString& strLa
     row.pSpin->setAlignment(Qt::AlignRight);
     row.pSpin->SetRange(kMinPercent, kMaxPercent);
     row.pSpin->SetStep(kPercentStep);
-    connect(row.pSpin, &HUpDownCtrl::Stepped, this, &COptimizeRulesDlg::OnControlChanged);
+    connect(row.pSpin, &HUpDownCtrl::Stepped, this, [this, pEdit] { OnControlChanged(pEdit); });
     return row;
 }
 
@@ -303,16 +306,17 @@ int COptimizeRulesDlg::ThresholdFromLabel(const QString& strLabel)
     return -1;
 }
 
-void COptimizeRulesDlg::OnControlChanged()
+void COptimizeRulesDlg::OnControlChanged(const QWidget* pControl)
 {
     UpdateEnables();
     ApplyToCurrent();
+    emit settingChanged(pControl->accessibleName());
 }
 
 void COptimizeRulesDlg::OnEditFocusLost(HEditBase* pEdit)
 {
     pEdit->ValidateRange();
-    OnControlChanged();
+    OnControlChanged(pEdit);
 }
 
 bool COptimizeRulesDlg::event(QEvent* pEvent)

@@ -59,6 +59,9 @@ public:
 signals:
     // The current phrase has just been given a new chain from the panel.
     void optimizerApplied();
+    // The user changed the setting named strSetting ("Trim End Silence",
+    // "Trim End Silence, Reduction Level"...), after optimizerApplied.
+    void settingChanged(const QString& strSetting);
 
 protected:
     bool event(QEvent* pEvent) override;
@@ -91,8 +94,8 @@ private:
                      int nDefaultRec);
     void ShowTrim(const TrimRow& row, int nThreshold, int nPercent);
     int ReadSetting(const QString& strKey, int nDefault) const;
-    // The current phrase follows every change the user makes.
-    void OnControlChanged();
+    // The current phrase follows every change the user makes to pControl.
+    void OnControlChanged(const QWidget* pControl);
     void OnEditFocusLost(HEditBase* pEdit);
 
     IPhraseChains* m_pPhrases;

@@ -431,8 +431,13 @@ void TestPhraseWave::saveWaveFileRefusals()
 
     QVERIFY(Parse(phrase, CWaveBuilder::Standard(Ramp(10))));
     phrase.Reoptimize();
-    QCOMPARE(phrase.SaveWaveFile(m_dir.filePath("missing-folder/x.wav")), 0);
-    QVERIFY(prompt.m_messages.isEmpty());
+    // A write that fails says why.
+    const QString strMissing = m_dir.filePath("missing-folder/x.wav");
+    QCOMPARE(phrase.SaveWaveFile(strMissing), 0);
+    QCOMPARE(prompt.m_messages.size(), 1);
+    QVERIFY2(prompt.m_messages.takeFirst().strText.startsWith(
+                 "Problem writing to file.\nFile Name = " + strMissing + ": "),
+             "no reason given");
 
     const bool bRoot = QFileInfo(strReadOnly).isWritable(); // root may write anyway
     if (!bRoot) {

@@ -7,6 +7,7 @@
 #include "controls/LevelMeter.h"
 #include "controls/WaveformView.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -108,7 +109,8 @@ private slots:
         QCOMPARE(Text("position"), QStringLiteral("  0.00 sec."));
         QCOMPARE(Text("length"), QStringLiteral("  0.00 sec."));
         QCOMPARE(Text("size"), QStringLiteral("    44 bytes"));
-        QCOMPARE(Buttons(), QStringLiteral("-R-O"));
+        // OK saves a take: there is none yet.
+        QCOMPARE(Buttons(), QStringLiteral("-R--"));
         QVERIFY(TrackBar()->isEnabled());
         QCOMPARE(TrackBar()->maximum(), 0);
         for (const char* pszName : {"play", "record", "stop"})
@@ -257,21 +259,20 @@ private slots:
         QTest::mouseClick(Button("record"), Qt::LeftButton);
         QCOMPARE(m_pPrompt->m_messages.size(), 1);
         QCOMPARE(m_pPrompt->m_messages.first().strText, QStringLiteral("Scripted input error 4"));
-        QCOMPARE(Buttons(), QStringLiteral("-R-O"));
+        QCOMPARE(Buttons(), QStringLiteral("-R--"));
     }
 
     void okSavesTheTake_data()
     {
         QTest::addColumn<int>("nLength");
-        QTest::newRow("right after opening") << 0;
-        QTest::newRow("after a take") << 3000;
+        QTest::newRow("a short take") << 8;
+        QTest::newRow("a longer take") << 3000;
     }
 
     void okSavesTheTake()
     {
         QFETCH(int, nLength);
-        if (nLength > 0)
-            Record(nLength);
+        Record(nLength);
         const QString strPath = m_dir.filePath(QStringLiteral("take.wav"));
         m_pPrompt->QueueFile(strPath);
         QTest::mouseClick(Button("ok"), Qt::LeftButton);
@@ -295,16 +296,19 @@ private slots:
         QCOMPARE(request.strFolder, m_dir.path() + QLatin1Char('/'));
     }
 
-    void okWithoutASaveEndsWithCancel_data()
+    void okWithoutASaveKeepsTheTake_data()
     {
         QTest::addColumn<bool>("bConfirm");
         QTest::newRow("save dialog cancelled") << false;
         QTest::newRow("target cannot be created") << true;
     }
 
-    void okWithoutASaveEndsWithCancel()
+    // The take is not lost: the dialog stays open, says why when the file
+    // could not be written, and a second OK saves it elsewhere.
+    void okWithoutASaveKeepsTheTake()
     {
         QFETCH(bool, bConfirm);
+        Record(3000);
         const QString strStart = m_pDlg->GetPath();
         const QString strPath = m_dir.filePath(QStringLiteral("missing/take.wav"));
         if (bConfirm)
@@ -313,31 +317,59 @@ private slots:
             m_pPrompt->QueueFileCancel();
 
         QTest::mouseClick(Button("ok"), Qt::LeftButton);
-        QCOMPARE(m_pDlg->result(), int(IDCANCEL));
-        QVERIFY(!m_pDlg->isVisible());
-        QCOMPARE(m_pDlg->GetPath(), bConfirm ? strPath : strStart);
-        QVERIFY(m_pPrompt->m_messages.isEmpty());
+        QVERIFY(m_pDlg->isVisible());
         QVERIFY(!QFileInfo::exists(strPath));
+        if (bConfirm) {
+            QCOMPARE(m_pPrompt->m_messages.size(), 1);
+            QVERIFY2(m_pPrompt->m_messages.first().strText.startsWith(
+                         "Problem writing to file.\nFile Name = " + strPath + ": "),
+                     qPrintable(m_pPrompt->m_messages.first().strText));
+        } else {
+            QCOMPARE(m_pDlg->GetPath(), strStart);
+            QVERIFY(m_pPrompt->m_messages.isEmpty());
+        }
+
+        const QString strGood = m_dir.filePath(QStringLiteral("take.wav"));
+        m_pPrompt->QueueFile(strGood);
+        QTest::mouseClick(Button("ok"), Qt::LeftButton);
+        QCOMPARE(m_pDlg->result(), int(IDOK));
+        QCOMPARE(m_pDlg->GetPath(), strGood);
+        QCOMPARE(QFileInfo(strGood).size(), 44 + 3000);
     }
 
-    void cancelAndEnterEndTheDialogWithoutSaving_data()
+    // Enter does what OK does, and only once there is a take; Escape cancels.
+    void escapeAndEnter_data()
     {
         QTest::addColumn<int>("nKey");
+        QTest::addColumn<int>("nTake");
         QTest::addColumn<int>("nResult");
-        QTest::newRow("escape") << int(Qt::Key_Escape) << int(IDCANCEL);
-        QTest::newRow("enter") << int(Qt::Key_Return) << int(IDOK);
+        QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << int(IDCANCEL);
+        QTest::newRow("escape after a take") << int(Qt::Key_Escape) << 3000 << int(IDCANCEL);
+        QTest::newRow("enter without a take") << int(Qt::Key_Return) << 0 << -1;
+        QTest::newRow("enter after a take") << int(Qt::Key_Return) << 3000 << int(IDOK);
     }
 
-    void cancelAndEnterEndTheDialogWithoutSaving()
+    void escapeAndEnter()
     {
         QFETCH(int, nKey);
+        QFETCH(int, nTake);
         QFETCH(int, nResult);
+        if (nTake > 0)
+            Record(nTake);
+        // Enter goes to OK whichever button has the focus.
+        Button("record")->setFocus();
         const QString strStart = m_pDlg->GetPath();
-        QTest::keyClick(m_pDlg, static_cast<Qt::Key>(nKey));
-        QCOMPARE(m_pDlg->result(), nResult);
-        QVERIFY(!m_pDlg->isVisible());
-        QCOMPARE(m_pDlg->GetPath(), strStart);
-        QVERIFY(m_pPrompt->m_requests.isEmpty());
+        const QString strTake =
+            m_dir.filePath(QStringLiteral("%1.wav").arg(QTest::currentDataTag()));
+        if (nResult == IDOK)
+            m_pPrompt->QueueFile(strTake);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_pDlg,
+                        static_cast<Qt::Key>(nKey));
+        QCOMPARE(m_pDlg->isVisible(), nResult == -1);
+        if (nResult != -1)
+            QCOMPARE(m_pDlg->result(), nResult);
+        QCOMPARE(m_pDlg->GetPath(), nResult == IDOK ? strTake : strStart);
+        QCOMPARE(QFileInfo::exists(strTake), nResult == IDOK);
     }
 
     void cancelButtonEndsWithCancel()

@@ -196,11 +196,13 @@ void TestRowEditor::applyChainRunsOnRowsWithSound()
                                                 image.size()));
     }
     QList<int> given;
-    const int nDone = m_pEditor->ApplyChain({0, 1, 2, 13}, [this, &given](int nPhrase) {
-        given.append(nPhrase);
-        m_pSet->SetPhraseChain(nPhrase, std::make_unique<CSoundLevelOptimizer>());
-    });
-    QCOMPARE(nDone, 2);
+    const CRowEditor::ChainRun run =
+        m_pEditor->ApplyChain({0, 1, 2, 13}, [this, &given](int nPhrase) {
+            given.append(nPhrase);
+            m_pSet->SetPhraseChain(nPhrase, std::make_unique<CSoundLevelOptimizer>());
+        });
+    QCOMPARE(run.nDone, 2);
+    QVERIFY(run.emptied.isEmpty());
     QCOMPARE(given, QList<int>({0, 1}));
     QCOMPARE(RulesOf(*m_pSet->GetPhrase(0)), LevelRecord());
     QCOMPARE(m_pSet->GetPhrase(1)->GetSound().size(), 300);

@@ -50,7 +50,7 @@ private slots:
     void openThenCancelKeepsThePhrase();
     void badWaveIsRefusedAndThePhraseRestored();
     void goodImportPlaysAndMarksModified();
-    void importThatCannotPlayIsUndone();
+    void importThatCannotPlayIsKept();
     void titleCellSelectsEveryDataRow();
     void closingAsksOnceAndCancelStays();
     void fileKeysReachTheDataSetFromTheGrid_data();
@@ -357,7 +357,9 @@ void TestVocataDlg::goodImportPlaysAndMarksModified()
     QCOMPARE(m_pDlg->GetGrid()->GetCellText(2, 2), QString("1.4 KB"));
 }
 
-void TestVocataDlg::importThatCannotPlayIsUndone()
+// No device to play on (none at all, or one another program holds): the
+// imported sound is kept all the same, and the message says so.
+void TestVocataDlg::importThatCannotPlayIsKept()
 {
     OpenWindow();
     m_pSound->m_nOutputOpenError = SOUND_ALLOCATED;
@@ -366,10 +368,15 @@ void TestVocataDlg::importThatCannotPlayIsUndone()
     ClickCell(2, CVocataDlg::COLUMN_OPEN);
     QCoreApplication::sendPostedEvents();
 
-    QVERIFY(Phrase(1)->HasNoSound());
-    QCOMPARE(Phrase(1)->GetText(), QString());
-    QCOMPARE(m_pDlg->GetData()->IsModified(), 0);
-    QCOMPARE(m_pDlg->GetGrid()->GetCellText(2, 2), QString("0.0 KB"));
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QVERIFY2(m_pPrompt->m_messages.first().strText.startsWith(
+                 "No. 1 was imported, but it could not be played:\n"),
+             qPrintable(m_pPrompt->m_messages.first().strText));
+    QCOMPARE(Phrase(1)->GetSound().size(), 500);
+    QCOMPARE(Phrase(1)->GetText(), strGood);
+    QCOMPARE(m_pDlg->GetData()->IsModified(), 1);
+    QCOMPARE(m_pDlg->GetGrid()->GetCellText(2, 2), QString("0.5 KB"));
+    QCOMPARE(m_pDlg->GetUndoAction()->text(), QString("&Undo Import"));
 }
 
 void TestVocataDlg::titleCellSelectsEveryDataRow()
@@ -546,7 +553,9 @@ void TestVocataDlg::importAndConvert()
 }
 
 // The preview shows the current row's sound under the chain the panel gives
-// it, follows the row and every panel change, and never changes the phrase.
+// it and follows the row; a panel change runs the chain on the phrase at
+// once, so that the set keeps what the preview shows, as one undo step that
+// takes in the next changes on the same row.
 void TestVocataDlg::previewFollowsTheRowAndThePanel()
 {
     OpenWindow();
@@ -585,7 +594,16 @@ void TestVocataDlg::previewFollowsTheRowAndThePanel()
     QVERIFY(pPreview->GetPreview().GetLeadingCut() > 0);
     QCOMPARE(pPreview->GetPreview().GetProcessedLength(),
              silence.size() + voice.size() - pPreview->GetPreview().GetLeadingCut());
+    QCOMPARE(Phrase(3)->GetSound(), pPreview->GetPreview().GetProcessed());
+    QVERIFY(m_pDlg->GetData()->IsModified());
+    QCOMPARE(m_pDlg->GetUndoAction()->text(), QString("&Undo Trim Top Silence on row 3"));
+
+    auto* pEndTrim = m_pDlg->GetOptions()->findChild<QCheckBox*>(QStringLiteral("2203"));
+    QTest::mouseClick(pEndTrim, Qt::LeftButton);
+    QCOMPARE(m_pDlg->GetHistory()->GetStepCount(), 1);
+    m_pDlg->GetUndoAction()->trigger();
     QCOMPARE(Phrase(3)->GetSound(), silence + voice);
+    QVERIFY(!m_pDlg->GetData()->IsModified());
 }
 
 QTEST_MAIN(TestVocataDlg)

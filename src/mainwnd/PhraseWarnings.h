@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// What the window tells the user when a phrase could not take the sound it
+// was given.
+namespace PhraseWarnings {
+
+// The preview's line when the chain leaves nothing of the current phrase.
+QString TrimsLeaveNothing();
+// The trims would have emptied these phrases: they keep the sounds they had.
+QString PhrasesKeptFromTrims(const QVector<int>& phrases);
+// Files not imported because the trims would leave nothing of them.
+QString FilesEmptiedByTrims(const QStringList& names);
+// Phrase nPhrase has its sound (bImported: a new one) but no device played
+// it, for strReason.
+QString NotPlayed(int nPhrase, bool bImported, const QString& strReason);
+
+} // namespace PhraseWarnings
