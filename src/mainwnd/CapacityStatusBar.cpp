@@ -7,7 +7,9 @@
 #include <QProgressBar>
 
 const QColor CCapacityStatusBar::kNormalTextColor(1, 1, 1);
-const QColor CCapacityStatusBar::kOverCapacityColor(255, 0, 0);
+// A dark red: more than 4.5:1 against the window's grey, so the count stays
+// readable to weak eyes.
+const QColor CCapacityStatusBar::kOverCapacityColor(0xC0, 0x00, 0x00);
 
 namespace {
 // Right edges of the first two parts, in pixels.
@@ -55,6 +57,8 @@ void CCapacityStatusBar::ShowUsage(int nUsed, int nCapacity)
         m_crSizeText = kOverCapacityColor;
         gaugePalette.setColor(QPalette::Base, kOverCapacityColor);
         gaugePalette.setColor(QPalette::Window, kOverCapacityColor);
+        // The filled part of the gauge, too.
+        gaugePalette.setColor(QPalette::Highlight, kOverCapacityColor);
     } else {
         m_crSizeText = kNormalTextColor;
     }

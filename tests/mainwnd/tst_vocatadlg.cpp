@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 // The main window over a scripted prompt and scripted sound devices: what
@@ -71,6 +72,9 @@ private:
     CPhrase* Phrase(int nPhrase) const { return m_pDlg->GetData()->GetPhrase(nPhrase); }
     // Half a second of a 16-bit stereo 44.1 kHz tone, as a recorder writes it.
     QString WriteStereoSource(const QString& strName) const;
+    // The contrast ratio of two colours, as the accessibility guidelines
+    // measure it (1 to 21).
+    static double Contrast(const QColor& a, const QColor& b);
 };
 
 void TestVocataDlg::init()
@@ -177,13 +181,30 @@ void TestVocataDlg::capacityDisplay()
     m_pDlg->RefreshGrid();
     QCOMPARE(m_pDlg->GetStatusBar()->GetSizeText()->text(), text);
     QCOMPARE(m_pDlg->GetStatusBar()->GetGauge()->value(), gauge);
-    const QColor expected = red ? QColor(255, 0, 0) : QColor(1, 1, 1);
-    QCOMPARE(m_pDlg->GetStatusBar()->GetSizeTextColor(), expected);
-    QCOMPARE(m_pDlg->GetStatusBar()->GetSizeText()->palette().color(QPalette::WindowText),
-             expected);
-    QCOMPARE(m_pDlg->GetStatusBar()->GetGauge()->palette().color(QPalette::Base) ==
-                 QColor(255, 0, 0),
-             red);
+    const QColor expected = red ? CCapacityStatusBar::kOverCapacityColor : QColor(1, 1, 1);
+    CCapacityStatusBar* pBar = m_pDlg->GetStatusBar();
+    QCOMPARE(pBar->GetSizeTextColor(), expected);
+    QCOMPARE(pBar->GetSizeText()->palette().color(QPalette::WindowText), expected);
+    // The gauge's fill turns red as well, not only its text.
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Highlight})
+        QCOMPARE(pBar->GetGauge()->palette().color(role) == CCapacityStatusBar::kOverCapacityColor,
+                 red);
+    // The red count stays readable: at least 4.5:1 against the status bar.
+    QVERIFY(Contrast(expected, pBar->palette().color(QPalette::Window)) >= 4.5);
+}
+
+double TestVocataDlg::Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& color) {
+        const auto linear = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+               0.0722 * linear(color.blueF());
+    };
+    const double dA = luminance(a) + 0.05;
+    const double dB = luminance(b) + 0.05;
+    return qMax(dA, dB) / qMin(dA, dB);
 }
 
 void TestVocataDlg::gridWidths_data()
