@@ -1,4 +1,4 @@
-#include "SoxFixtures.h"
+#include "support/SoxFixtures.h"
 #include "support/TestFiles.h"
 #include "support/WaveBuilder.h"
 

@@ -1,5 +1,5 @@
-#include "SoxFixtures.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SoxFixtures.h"
 #include "support/TestFiles.h"
 #include "support/WaveBuilder.h"
 
