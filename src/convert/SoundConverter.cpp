@@ -97,6 +97,11 @@ CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArr
         return Fail(m_strSourceName + QLatin1String(": ") + resampler.Fault());
     const bool bVoice = !m_voice.IsAsIs();
     CEightBitQuantizer quantizer(bVoice || !reader.HasEightBitSamples());
+    const auto quantize = [&](const std::vector<float>& block) {
+        if (m_floatObserver)
+            m_floatObserver(block);
+        quantizer.Append(block, samples);
+    };
     std::vector<float> voiced;
     if (bVoice && nTotal > 0)
         voiced.reserve(size_t(double(nTotal) * dRatio) + 1024);
@@ -121,7 +126,7 @@ CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArr
         if (bVoice)
             voiced.insert(voiced.end(), resampled.begin(), resampled.end());
         else
-            quantizer.Append(resampled, samples);
+            quantize(resampled);
         if (frames.empty() && (!bResample || resampled.empty()))
             break;
         if (m_progress && !m_progress(nDone, nTotal)) {
@@ -134,7 +139,7 @@ CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArr
         stage.Process(voiced);
         m_dSourceLoudness = stage.SourceLoudness();
         m_nLimited = stage.LimitedSamples();
-        quantizer.Append(voiced, samples);
+        quantize(voiced);
     }
     m_nClipped = quantizer.ClippedSamples();
     m_nResultSamples = samples.size();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class CSoundFileReader;
 
@@ -42,6 +43,12 @@ public:
 
     void SetVoice(const VoiceSettings& voice) { m_voice = voice; }
     void SetProgress(Progress progress) { m_progress = std::move(progress); }
+    // Told, in order and a block at a time, the floating-point samples (full
+    // scale -1 to 1) about to be quantised to 8 bits: the result as it would
+    // be without the 8 bits, for measuring what they cost. A conversion that
+    // fails or is cancelled may have told it part of them.
+    using FloatObserver = std::function<void(const std::vector<float>& samples)>;
+    void SetFloatObserver(FloatObserver observer) { m_floatObserver = std::move(observer); }
     // A result longer than nMaxSamples is refused before it is made.
     void SetMaxSamples(qint64 nMaxSamples) { m_nMaxSamples = nMaxSamples; }
 
@@ -75,6 +82,7 @@ private:
 
     VoiceSettings m_voice;
     Progress m_progress;
+    FloatObserver m_floatObserver;
     qint64 m_nMaxSamples = DefaultMaxSamples();
     QString m_strSourceName;
     QString m_strFault;

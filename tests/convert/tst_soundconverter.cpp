@@ -5,10 +5,16 @@
 #include "audio/Phrase.h"
 #include "convert/SoundConverter.h"
 #include "convert/SoundFileReader.h"
+#include "convert/VoiceSettings.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <algorithm>
+#include <vector>
+
+Q_DECLARE_METATYPE(VoicePreset)
 
 class TestSoundConverter : public QObject
 {
@@ -23,6 +29,8 @@ private slots:
     void isReproducible();
     void keepsSilenceSilent();
     void readsFromMemory();
+    void showsSamplesBeforeEightBits_data();
+    void showsSamplesBeforeEightBits();
     void refusesNonSound_data();
     void refusesNonSound();
     void cancelLeavesTargetAlone_data();
@@ -221,6 +229,64 @@ void TestSoundConverter::readsFromMemory()
                                             fromMemory),
              CSoundConverter::Outcome::Done);
     QCOMPARE(fromMemory, fromFile);
+}
+
+void TestSoundConverter::showsSamplesBeforeEightBits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("format");
+    QTest::addColumn<VoicePreset>("preset");
+    // The farthest a result byte may lie from its floating-point sample, in
+    // 8-bit steps: half a step when rounded alone, less than one and a half
+    // with a step of dither either way.
+    QTest::addColumn<double>("steps");
+
+    const QString r = QStringLiteral("-r");
+    const QString b = QStringLiteral("-b");
+    const QString e = QStringLiteral("-e");
+    QTest::newRow("as is, 16-bit 44.1 kHz")
+        << "observed16.wav" << QStringList{r, "44100", b, "16"} << VoicePreset::AsIs << 1.5;
+    QTest::newRow("as is, 8-bit 8 kHz, without dither")
+        << "observed8.wav" << QStringList{r, "8000", b, "8", e, "unsigned-integer"}
+        << VoicePreset::AsIs << 0.5;
+    QTest::newRow("radio voice, 16-bit 44.1 kHz")
+        << "voiced16.wav" << QStringList{r, "44100", b, "16"} << VoicePreset::RadioVoice << 1.5;
+    QTest::newRow("radio voice, 8-bit 8 kHz")
+        << "voiced8.wav" << QStringList{r, "8000", b, "8", e, "unsigned-integer"}
+        << VoicePreset::RadioVoice << 1.5;
+}
+
+void TestSoundConverter::showsSamplesBeforeEightBits()
+{
+    if (SoxProgram().isEmpty())
+        QSKIP("sox is not installed; it makes the fixtures");
+    QFETCH(QString, name);
+    QFETCH(QStringList, format);
+    QFETCH(VoicePreset, preset);
+    QFETCH(double, steps);
+    // Several of the converter's blocks.
+    const QString strSource = MakeTone(name, format, 1.5);
+    QVERIFY(!strSource.isEmpty());
+
+    QByteArray unobserved;
+    QCOMPARE(CSoundConverter(VoiceSettingsFor(preset)).ConvertFile(strSource, unobserved),
+             CSoundConverter::Outcome::Done);
+    CSoundConverter converter(VoiceSettingsFor(preset));
+    std::vector<float> observed;
+    converter.SetFloatObserver([&observed](const std::vector<float>& block) {
+        observed.insert(observed.end(), block.begin(), block.end());
+    });
+    QByteArray samples;
+    QCOMPARE(converter.ConvertFile(strSource, samples), CSoundConverter::Outcome::Done);
+
+    // Watching changes nothing, and every byte comes from its own sample.
+    QCOMPARE(samples, unobserved);
+    QCOMPARE(qsizetype(observed.size()), samples.size());
+    double dFarthest = 0;
+    for (qsizetype i = 0; i < samples.size(); ++i)
+        dFarthest = std::max(dFarthest, std::abs(double(quint8(samples[i])) -
+                                                 (double(observed[size_t(i)]) * 128 + 128)));
+    QVERIFY2(dFarthest <= steps, qPrintable(QStringLiteral("%1 steps apart").arg(dFarthest)));
 }
 
 void TestSoundConverter::refusesNonSound_data()

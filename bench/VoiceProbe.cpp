@@ -1,0 +1,76 @@
+// vocata-voice-probe: converts a sound file as vocata-cli prepare does and
+// writes, beside the 8-bit result, the floating-point samples the converter
+// quantised to make it, so that bench/compare-voice.sh can measure what the
+// 8 bits cost.
+//
+//   vocata-voice-probe [--voice|--as-is] [--target DB] IN FLOAT.f32 OUT.wav
+//
+// FLOAT.f32 holds one 32-bit float in the machine's byte order (full scale
+// -1 to 1) for each sample of OUT.wav.
+#include "convert/SoundConverter.h"
+#include "convert/VoiceSettings.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+int Usage()
+{
+    std::fputs("usage: vocata-voice-probe [--voice|--as-is] [--target DB] IN FLOAT.f32 OUT.wav\n",
+               stderr);
+    return 2;
+}
+
+bool Write(const QString& strPath, const QByteArray& bytes)
+{
+    QFile file(strPath);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size())
+        return true;
+    std::fprintf(stderr, "vocata-voice-probe: cannot write %s: %s\n", qPrintable(strPath),
+                 qPrintable(file.errorString()));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    VoicePreset preset = VoicePreset::RadioVoice;
+    double dTarget = kRadioVoiceTargetLufs;
+    QStringList paths;
+    for (int i = 1; i < argc; ++i) {
+        const QString strArg = QString::fromLocal8Bit(argv[i]);
+        if (strArg == QLatin1String("--voice")) {
+            preset = VoicePreset::RadioVoice;
+        } else if (strArg == QLatin1String("--as-is")) {
+            preset = VoicePreset::AsIs;
+        } else if (strArg == QLatin1String("--target") && i + 1 < argc) {
+            bool bNumber = false;
+            dTarget = QString::fromLocal8Bit(argv[++i]).toDouble(&bNumber);
+            if (!bNumber || dTarget < kMinTargetLufs || dTarget > kMaxTargetLufs)
+                return Usage();
+        } else if (strArg.startsWith(QLatin1String("--"))) {
+            return Usage();
+        } else {
+            paths << strArg;
+        }
+    }
+    if (paths.size() != 3)
+        return Usage();
+
+    CSoundConverter converter(VoiceSettingsFor(preset, dTarget));
+    QByteArray floats;
+    converter.SetFloatObserver([&floats](const std::vector<float>& block) {
+        floats.append(reinterpret_cast<const char*>(block.data()),
+                      qsizetype(block.size() * sizeof(float)));
+    });
+    QByteArray samples;
+    if (converter.ConvertFile(paths[0], samples) != CSoundConverter::Outcome::Done) {
+        std::fprintf(stderr, "vocata-voice-probe: %s\n", qPrintable(converter.Fault()));
+        return 1;
+    }
+    return Write(paths[1], floats) && Write(paths[2], MakeWaveImage(samples)) ? 0 : 1;
+}
