@@ -85,9 +85,33 @@ int CWidgetPrompt::ShowMessage(QObject* pOwner, const QString& strText, PromptSt
 
 bool CWidgetPrompt::AskFileName(QObject* pOwner, const FileDialogRequest& request, QString& strPath)
 {
+    QStringList paths;
+    if (!RunFileDialog(pOwner, request, false, paths))
+        return false;
+    strPath = paths.constFirst();
+    return true;
+}
+
+bool CWidgetPrompt::AskFileNames(QObject* pOwner, const FileDialogRequest& request,
+                                 QStringList& paths)
+{
+    return RunFileDialog(pOwner, request, true, paths);
+}
+
+bool CWidgetPrompt::RunFileDialog(QObject* pOwner, const FileDialogRequest& request, bool bMultiple,
+                                  QStringList& paths)
+{
     QFileDialog dialog(ParentWidget(pOwner));
     dialog.setAcceptMode(request.bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(request.bFileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (request.bFolder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else if (bMultiple) {
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    } else {
+        dialog.setFileMode(request.bFileMustExist ? QFileDialog::ExistingFile
+                                                  : QFileDialog::AnyFile);
+    }
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.bOverwritePrompt);
     dialog.setDefaultSuffix(request.strDefaultExt);
     dialog.setNameFilters(ToNameFilters(request.strFilter));
@@ -97,6 +121,6 @@ bool CWidgetPrompt::AskFileName(QObject* pOwner, const FileDialogRequest& reques
         dialog.selectFile(request.strFileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    strPath = dialog.selectedFiles().constFirst();
+    paths = dialog.selectedFiles();
     return true;
 }

@@ -119,7 +119,8 @@ int CCellCommands::RecordPhrase(int nPhrase)
     return LoadAndPlay(nPhrase, recording.GetPath());
 }
 
-CCellCommands::FileImport CCellCommands::ImportFiles(int nPhrase, const QStringList& paths)
+CCellCommands::FileImport CCellCommands::ImportFiles(int nPhrase, const QStringList& paths,
+                                                     const QString& strStepName)
 {
     CHistoryStep step(*m_pHistory, QString());
     FileImport result;
@@ -141,8 +142,21 @@ CCellCommands::FileImport CCellCommands::ImportFiles(int nPhrase, const QStringL
         else
             result.refused.append(QFileInfo(strPath).fileName());
     }
-    step.SetName(QStringLiteral("Import of ") + CPhraseHistory::CountOf(nTarget - nPhrase, "file"));
+    const QString strCount = CPhraseHistory::CountOf(nTarget - nPhrase, "file");
+    step.SetName((strStepName.isEmpty() ? QStringLiteral("Import") : strStepName) +
+                 QStringLiteral(" of ") + strCount);
     return result;
+}
+
+QString CCellCommands::FileImport::Problems() const
+{
+    QStringList problems;
+    if (!refused.isEmpty())
+        problems.append(LoadResourceString(IDS_WAV_FORMAT_ERROR) + QStringLiteral("\n") +
+                        refused.join(QLatin1Char('\n')));
+    if (!emptied.isEmpty())
+        problems.append(PhraseWarnings::FilesEmptiedByTrims(emptied));
+    return problems.join(QStringLiteral("\n\n"));
 }
 
 bool CCellCommands::LoadDroppedSound(int nPhrase, const QString& strPath)

@@ -31,11 +31,15 @@ public:
     {
         QStringList refused; // names of the files that are no usable sound
         QStringList emptied; // names of the files the trims would empty
+        // What to tell the user of the files left out; empty when none was.
+        QString Problems() const;
     };
     // Several sound files into nPhrase and the slots after it, up to the
     // last, without playing, as one step; the files that are no usable
     // sound, or of which the trims leave nothing, are skipped.
-    FileImport ImportFiles(int nPhrase, const QStringList& paths);
+    // strStepName names the step; empty: "Import of N files".
+    FileImport ImportFiles(int nPhrase, const QStringList& paths,
+                           const QString& strStepName = QString());
 
 private:
     int ImportPhrase(int nPhrase);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "convert/VoiceSettings.h"
+
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -9,25 +12,29 @@ struct ImportConversion
 {
     enum class Outcome
     {
-        Written,   // strWavePath holds the converted .wav file
+        Written,   // wavePaths holds the converted .wav files, in the order chosen
         Cancelled, // the user cancelled a dialog or the conversion; nothing written
         Failed,    // strReason says why; it has been shown to the user
     };
 
     Outcome outcome = Outcome::Cancelled;
-    QString strWavePath;
+    QStringList wavePaths;
     QString strReason;
 };
 
-// "Import and Convert...": asks for a sound file of any format libsndfile
-// reads and for the .wav file to write (beside the source, named after it,
-// never replacing a file without asking), converts one into the other with a
-// cancellable progress dialog and says where the result went. The caller
-// then imports that file into the row as the Open cell does.
+// "Import and Convert...": asks for one or several sound files of any format
+// libsndfile reads, converts them with the preset's voice stage and writes
+// each as a .wav file, with one cancellable progress dialog, then says where
+// the results went. One file goes where a save dialog says (beside the
+// source, named after it, by default); several go into a folder chosen once,
+// each named after its source. A file is never replaced without asking, and a
+// cancel or a failure leaves no file of the run behind. The caller then
+// imports the results into the rows as the Open cell or a drop imports them.
 //
 // strPhrasePath is where the open dialog starts: the folder of the last
 // phrase file used, as for Open.
-ImportConversion RunImportConvert(QWidget* pOwner, const QString& strPhrasePath);
+ImportConversion RunImportConvert(QWidget* pOwner, const QString& strPhrasePath,
+                                  VoicePreset preset = VoicePreset::AsIs);
 
 // The .wav file name offered for a converted strSource: its folder, its base
 // name and "-8k.wav".

@@ -13,9 +13,9 @@
 #include "mainwnd/HelpFile.h"
 #include "mainwnd/HistoryActions.h"
 #include "mainwnd/ImportConvertCommand.h"
+#include "mainwnd/ImportVoiceChoice.h"
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/PhrasePreviewPane.h"
-#include "mainwnd/PhraseWarnings.h"
 #include "mainwnd/RowEditor.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
@@ -48,6 +48,7 @@ CVocataDlg::CVocataDlg(IProfile* pProfile, QWidget* pParent)
     connect(m_pHistory.get(), &CPhraseHistory::phrasesRestored, this,
             &CVocataDlg::OnPhrasesRestored);
     m_pRowEditor = std::make_unique<CRowEditor>(m_pData.get(), m_pHistory.get());
+    m_pVoiceChoice = new CImportVoiceChoice(pProfile, this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Vocata"));
@@ -178,6 +179,7 @@ void CVocataDlg::CreateMenus()
     pFile->addAction(QStringLiteral("Save &As..."), this, &CVocataDlg::OnFileSaveAs);
     pFile->addSeparator();
     pFile->addAction(m_pEditCommands->GetAction(CEditCommands::ID_IMPORT_CONVERT));
+    pFile->addMenu(m_pVoiceChoice->CreateMenu(pFile));
     pFile->addSeparator();
     pFile->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
     QMenu* pEdit = pMenuBar->addMenu(QStringLiteral("&Edit"));
@@ -325,30 +327,25 @@ void CVocataDlg::OpenDataFile(const QString& strPath)
                                                            : m_pData->GetFilePath()));
 }
 
-void CVocataDlg::ImportSoundFiles(int nPhrase, const QStringList& paths)
+void CVocataDlg::ImportSoundFiles(int nPhrase, const QStringList& paths, const QString& strStepName)
 {
     if (nPhrase < 0 || nPhrase >= m_pData->GetCount() || paths.isEmpty())
         return;
     const int nHeaderRows = m_pGrid->GetHeaderRowCount();
     if (paths.size() == 1) {
         CChosenFilePrompt chosen(paths.first());
-        DispatchCellAction(nHeaderRows + nPhrase, nPhrase, COLUMN_OPEN, CellActionCommand);
+        DispatchCellAction(nHeaderRows + nPhrase, nPhrase, COLUMN_OPEN, CellActionCommand,
+                           strStepName);
         return;
     }
-    const CCellCommands::FileImport result = m_pCellCommands->ImportFiles(nPhrase, paths);
+    const CCellCommands::FileImport result =
+        m_pCellCommands->ImportFiles(nPhrase, paths, strStepName);
     m_pGrid->SelectCells(nHeaderRows + nPhrase, COLUMN_PATH, nHeaderRows + nPhrase, COLUMN_PATH);
     m_pData->SetCurrent(nPhrase);
     m_pData->NotifyChanged();
     RefreshGrid();
-    QStringList problems;
-    if (!result.refused.isEmpty())
-        problems.append(LoadResourceString(IDS_WAV_FORMAT_ERROR) + QStringLiteral("\n") +
-                        result.refused.join(QLatin1Char('\n')));
-    if (!result.emptied.isEmpty())
-        problems.append(PhraseWarnings::FilesEmptiedByTrims(result.emptied));
-    if (!problems.isEmpty())
-        GetUserPrompt().ShowMessage(this, problems.join(QStringLiteral("\n\n")),
-                                    PromptStyle::ErrorOk);
+    if (!result.Problems().isEmpty())
+        GetUserPrompt().ShowMessage(this, result.Problems(), PromptStyle::ErrorOk);
 }
 
 void CVocataDlg::ImportAndConvert()
@@ -356,12 +353,10 @@ void CVocataDlg::ImportAndConvert()
     const int nPhrase = m_pGrid->GetCurrentRow() - m_pGrid->GetHeaderRowCount();
     if (!m_pData->GetPhrase(nPhrase))
         return;
-    const ImportConversion conversion = RunImportConvert(this, m_pData->GetPhrasePath());
-    if (conversion.outcome != ImportConversion::Outcome::Written)
-        return;
-    CChosenFilePrompt chosen(conversion.strWavePath);
-    DispatchCellAction(m_pGrid->GetHeaderRowCount() + nPhrase, nPhrase, COLUMN_OPEN,
-                       CellActionCommand, QStringLiteral("Import and Convert"));
+    const ImportConversion conversion =
+        RunImportConvert(this, m_pData->GetPhrasePath(), m_pVoiceChoice->GetPreset());
+    if (conversion.outcome == ImportConversion::Outcome::Written)
+        ImportSoundFiles(nPhrase, conversion.wavePaths, QStringLiteral("Import and Convert"));
 }
 
 void CVocataDlg::OnDataChanged(int nWhat)

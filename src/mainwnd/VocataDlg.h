@@ -14,6 +14,7 @@ class CEditCommands;
 class CGridCtrl;
 class CGridInputMap;
 class CHistoryActions;
+class CImportVoiceChoice;
 class COptimizeRulesDlg;
 class CPhraseHistory;
 class CPhrasePreviewPane;
@@ -62,11 +63,14 @@ public:
     // cell does once its dialog has chosen it, and played. Several fill
     // nPhrase and the slots after it, up to the last, without playing; the
     // files that are no usable sound are skipped and named in one message.
-    void ImportSoundFiles(int nPhrase, const QStringList& paths);
-    // "Import and Convert..." for the current row: any sound file, converted
-    // to a .wav file, then imported there as the Open cell imports a file
-    // picked in its dialog, as one undo step.
+    // Either way it is one undo step, named strStepName when given.
+    void ImportSoundFiles(int nPhrase, const QStringList& paths,
+                          const QString& strStepName = QString());
+    // "Import and Convert..." for the current row: sound files of any kind,
+    // converted to .wav files with the chosen voice preset, then imported
+    // from that row on as dropped files are, as one undo step.
     void ImportAndConvert();
+    CImportVoiceChoice* GetVoiceChoice() const { return m_pVoiceChoice; }
 
     void OnDataChanged(int nWhat);
     void OnGridCellChanged();
@@ -118,6 +122,7 @@ private:
     CEditCommands* m_pEditCommands = nullptr;
     CGridInputMap* m_pInputMap = nullptr;
     CHistoryActions* m_pHistoryActions = nullptr;
+    CImportVoiceChoice* m_pVoiceChoice = nullptr;
     QWidget* m_pClient = nullptr;
     COptimizeRulesDlg* m_pOptions = nullptr;
     QGroupBox* m_pOptionGroup = nullptr;

@@ -19,6 +19,16 @@ void SetUserPrompt(IUserPrompt* pPrompt)
     g_pPrompt = pPrompt;
 }
 
+bool IUserPrompt::AskFileNames(QObject* pOwner, const FileDialogRequest& request,
+                               QStringList& paths)
+{
+    QString strPath;
+    if (!AskFileName(pOwner, request, strPath))
+        return false;
+    paths = QStringList{strPath};
+    return true;
+}
+
 int CConsolePrompt::ShowMessage(QObject*, const QString& strText, PromptStyle style)
 {
     std::fprintf(stderr, "%s\n", qPrintable(QString(strText).replace('\n', ' ')));

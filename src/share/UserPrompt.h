@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QObject;
 
@@ -31,6 +32,7 @@ struct FileDialogRequest
     QString strFolder;     // initial folder
     bool bOverwritePrompt = false;
     bool bFileMustExist = false;
+    bool bFolder = false; // a folder is chosen, not a file
 };
 
 // Every message box and file dialog of the program goes through this
@@ -47,6 +49,10 @@ public:
     // Returns true and the chosen full path when the user confirmed.
     virtual bool AskFileName(QObject* pOwner, const FileDialogRequest& request,
                              QString& strPath) = 0;
+    // An open dialog where the user may choose several existing files, in
+    // the order chosen. Where a prompt offers only one, that one is taken.
+    virtual bool AskFileNames(QObject* pOwner, const FileDialogRequest& request,
+                              QStringList& paths);
 };
 
 // The prompt in use; a console prompt until something else is installed.

@@ -75,7 +75,7 @@ void TestImportConvert::convertsToOfferedName()
     const ImportConversion result =
         RunImportConvert(&m_owner, Path(QStringLiteral("older/phrase.wav")));
     QCOMPARE(result.outcome, Outcome::Written);
-    QCOMPARE(result.strWavePath, strTarget);
+    QCOMPARE(result.wavePaths, QStringList{strTarget});
     QVERIFY(prompt.m_messages.isEmpty());
     QCOMPARE(prompt.m_nUnscripted, 0);
 
@@ -95,7 +95,7 @@ void TestImportConvert::convertsToOfferedName()
 
     // The Open cell's own loader takes the result.
     CPhrase phrase;
-    QVERIFY(phrase.LoadWaveFile(result.strWavePath, 0));
+    QVERIFY(phrase.LoadWaveFile(result.wavePaths.value(0), 0));
     QVERIFY(std::abs(phrase.GetRawSound().size() - 8000) <= 1);
 }
 
@@ -127,7 +127,7 @@ void TestImportConvert::cancelledDialogsWriteNothing()
 
     const ImportConversion result = RunImportConvert(&m_owner, QString());
     QCOMPARE(result.outcome, Outcome::Cancelled);
-    QVERIFY(result.strWavePath.isEmpty());
+    QVERIFY(result.wavePaths.isEmpty());
     QCOMPARE(prompt.m_requests.size(), chooseSource ? 2 : 1);
     QVERIFY(prompt.m_messages.isEmpty());
     QCOMPARE(QFile::exists(strTarget), !existing.isEmpty());
@@ -212,7 +212,7 @@ void TestImportConvert::warnsAboutSoundTooLongForSlot()
                  prompt.m_messages[0].strText.contains(QLatin1String("at most 9.99 seconds")),
              qPrintable(prompt.m_messages[0].strText));
     CPhrase phrase;
-    QVERIFY(phrase.LoadWaveFile(result.strWavePath, 0));
+    QVERIFY(phrase.LoadWaveFile(result.wavePaths.value(0), 0));
     QCOMPARE(phrase.GetRawSound().size(), 100000);
 }
 

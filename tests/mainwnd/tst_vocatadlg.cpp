@@ -4,6 +4,7 @@
 #include "data/D857Data.h"
 #include "mainwnd/CapacityStatusBar.h"
 #include "mainwnd/GridCtrl.h"
+#include "mainwnd/ImportVoiceChoice.h"
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/PhrasePreviewPane.h"
 #include "mainwnd/VocataDlg.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,6 +63,9 @@ private slots:
     void dataChangedMessages();
     void importAndConvert_data();
     void importAndConvert();
+    void importAndConvertOfSeveralFiles_data();
+    void importAndConvertOfSeveralFiles();
+    void voicePresetIsRemembered();
     void previewFollowsTheRowAndThePanel();
 
 private:
@@ -625,6 +630,72 @@ void TestVocataDlg::previewFollowsTheRowAndThePanel()
     m_pDlg->GetUndoAction()->trigger();
     QCOMPARE(Phrase(3)->GetSound(), silence + voice);
     QVERIFY(!m_pDlg->GetData()->IsModified());
+}
+
+void TestVocataDlg::importAndConvertOfSeveralFiles_data()
+{
+    QTest::addColumn<bool>("bChooseFolder");
+    QTest::newRow("into a folder") << true;
+    QTest::newRow("folder dialog cancelled") << false;
+}
+
+// Several files fill the current row and the rows after it, in the order
+// chosen, as one step; a cancel leaves the rows and the folder as they were.
+void TestVocataDlg::importAndConvertOfSeveralFiles()
+{
+    QFETCH(bool, bChooseFolder);
+    OpenWindow();
+    GiveSound(13, 300, QStringLiteral("before"));
+    CGridCtrl* pGrid = m_pDlg->GetGrid();
+    pGrid->SelectCells(pGrid->GetHeaderRowCount() + 12, 1, pGrid->GetHeaderRowCount() + 12, 1);
+    QCoreApplication::sendPostedEvents();
+    const QStringList sources = {WriteStereoSource("one.wav"), WriteStereoSource("two.wav"),
+                                 WriteStereoSource("three.wav")};
+    QVERIFY(QDir(m_pDir->path()).mkdir("out"));
+    const QString strFolder = m_pDir->filePath("out");
+    m_pPrompt->QueueFiles(sources);
+    if (bChooseFolder)
+        m_pPrompt->QueueFile(strFolder);
+    else
+        m_pPrompt->QueueFileCancel();
+    m_pDlg->ImportAndConvert();
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(m_pPrompt->m_nUnscripted, 0);
+    QVERIFY(m_pPrompt->m_requests.last().bFolder);
+    if (!bChooseFolder) {
+        QVERIFY(QDir(strFolder).isEmpty());
+        QVERIFY(Phrase(12)->HasNoSound());
+        QCOMPARE(Phrase(13)->GetText(), QString("before"));
+        QCOMPARE(m_pDlg->GetHistory()->GetStepCount(), 0);
+        return;
+    }
+    const QStringList names = {"one-8k.wav", "two-8k.wav", "three-8k.wav"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(Phrase(12 + i)->GetText(), QDir(strFolder).filePath(names[i]));
+        QVERIFY(qAbs(Phrase(12 + i)->GetRawSound().size() - 4000) <= 1);
+    }
+    QCOMPARE(m_pDlg->GetUndoAction()->text(), QString("&Undo Import and Convert of 3 files"));
+    m_pDlg->GetUndoAction()->trigger();
+    QVERIFY(Phrase(12)->HasNoSound());
+    QCOMPARE(Phrase(13)->GetText(), QString("before"));
+}
+
+void TestVocataDlg::voicePresetIsRemembered()
+{
+    OpenWindow();
+    QCOMPARE(m_pDlg->GetVoiceChoice()->GetPreset(), VoicePreset::RadioVoice);
+    QAction* pAsIs = nullptr;
+    for (QAction* pAction : m_pDlg->findChildren<QAction*>()) {
+        if (pAction->text() == "&As is")
+            pAsIs = pAction;
+    }
+    QVERIFY(pAsIs);
+    pAsIs->trigger();
+    QVERIFY(pAsIs->isChecked());
+    m_pDlg.reset();
+    OpenWindow();
+    QCOMPARE(m_pDlg->GetVoiceChoice()->GetPreset(), VoicePreset::AsIs);
 }
 
 QTEST_MAIN(TestVocataDlg)

@@ -30,6 +30,8 @@ public:
     // The next file dialog is confirmed with strPath, or cancelled.
     void QueueFile(const QString& strPath) { m_files.enqueue({true, strPath}); }
     void QueueFileCancel() { m_files.enqueue({false, QString()}); }
+    // The next dialog for several files is confirmed with paths.
+    void QueueFiles(const QStringList& paths) { m_fileLists.enqueue(paths); }
 
     int ShowMessage(QObject*, const QString& strText, PromptStyle style) override
     {
@@ -57,6 +59,16 @@ public:
         return bConfirm;
     }
 
+    bool AskFileNames(QObject* pOwner, const FileDialogRequest& request,
+                      QStringList& paths) override
+    {
+        if (m_fileLists.isEmpty())
+            return IUserPrompt::AskFileNames(pOwner, request, paths);
+        m_requests.append(request);
+        paths = m_fileLists.dequeue();
+        return true;
+    }
+
     QList<Message> m_messages;
     QList<FileDialogRequest> m_requests;
     int m_nUnscripted = 0;
@@ -64,4 +76,5 @@ public:
 private:
     QQueue<int> m_answers;
     QQueue<QPair<bool, QString>> m_files;
+    QQueue<QStringList> m_fileLists;
 };
