@@ -42,6 +42,7 @@ int CCellCommands::Run(int nPhrase, int nColumn, const QString& strStepName)
     CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
     if (!pPhrase || !CGridColumns::IsCommandColumn(nColumn))
         return 0;
+    m_bEmptied = false;
     // Play makes a step only when it processed the sound anew.
     CHistoryStep step(*m_pHistory, strStepName.isEmpty() ? CellStepName(nColumn) : strStepName);
     if (pPhrase->HasNoSound())
@@ -60,6 +61,10 @@ int CCellCommands::Run(int nPhrase, int nColumn, const QString& strStepName)
         // is not kept.
         pPhrase->CopyFrom(step.Before().Get(nPhrase));
         m_refresh();
+        // Said once the row shows its sound again.
+        if (m_bEmptied)
+            GetUserPrompt().ShowMessage(m_pOwner, PhraseWarnings::PhrasesKeptFromTrims({nPhrase}),
+                                        PromptStyle::ErrorOk);
     }
     return 1;
 }
@@ -93,11 +98,9 @@ int CCellCommands::PlayPhrase(int nPhrase, bool bImported)
     CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
     if (pPhrase->EnsureLoaded())
         pPhrase->Reoptimize();
-    if (pPhrase->IsEmptiedByChain()) {
-        GetUserPrompt().ShowMessage(m_pOwner, PhraseWarnings::PhrasesKeptFromTrims({nPhrase}),
-                                    PromptStyle::ErrorOk);
+    m_bEmptied = pPhrase->IsEmptiedByChain();
+    if (m_bEmptied)
         return 0;
-    }
     if (!pPhrase->Play(false)) {
         const QString strReason = pPhrase->GetDeviceError();
         if (strReason.isEmpty())

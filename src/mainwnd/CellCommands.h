@@ -56,4 +56,6 @@ private:
     COptimizeRulesDlg* m_pOptions;
     CPhraseHistory* m_pHistory;
     std::function<void()> m_refresh;
+    // The last PlayPhrase refused a sound the trims emptied.
+    bool m_bEmptied = false;
 };
