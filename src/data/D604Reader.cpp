@@ -7,11 +7,40 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 const qint64 kImageSize = 0x1C000;
 const quint32 kImageAddress = 0x6B000;
 const quint32 kFirstBlockOffset = 0x80;
+
+// The file offset index entry k points at.
+quint32 EntryOffset(const quint8* pBytes, int k)
+{
+    return qFromLittleEndian<quint32>(pBytes + 4 * k) - kImageAddress;
+}
+
+// A block header within the blocks' range whose size runs past the end of the
+// file: the file was cut short and the block lost. An entry that points
+// anywhere else is no sign of damage, since an index that ends before entry
+// 47 lies over the first block's header, whose bytes are read as entries too.
+bool IsBlockCutShort(const quint8* pBytes, qint64 nSize, quint32 nAt)
+{
+    if (nAt < kFirstBlockOffset || nAt >= kImageSize || nAt + 4 > nSize ||
+        std::memcmp(pBytes + nAt, "RIFF", 4) != 0)
+        return false;
+    return nAt + 8 > nSize ||
+           nAt + 8 + qint64(qFromLittleEndian<quint32>(pBytes + nAt + 4)) > nSize;
+}
+
+// What the rules reader leaves after a phrase's rule records starts with the
+// tag of a record that does not fit, or part of it: the file ends inside it.
+bool IsRuleRecordCutShort(const quint8* p, int nRemaining)
+{
+    return p && nRemaining > 0 && std::memcmp(p, "OPT ", std::min(nRemaining, 4)) == 0;
+}
 
 } // namespace
 
@@ -38,8 +67,8 @@ int CD857Data::ReadD604Into(CReadTarget& target, const quint8* pBytes, qint64 nS
     int nTaken = 0;
     qint64 nConsumed = 0;
     for (int k = 0; k < PHRASE_COUNT && nConsumed < kImageSize; ++k) {
-        const quint32 nCur = qFromLittleEndian<quint32>(pBytes + 4 * k) - kImageAddress;
-        const quint32 nNext = qFromLittleEndian<quint32>(pBytes + 4 * (k + 1)) - kImageAddress;
+        const quint32 nCur = EntryOffset(pBytes, k);
+        const quint32 nNext = EntryOffset(pBytes, k + 1);
         CPhrase* pPhrase = target.Phrase(nCurrent);
         if (nCur == nNext) {
             pPhrase->Reset(0);
@@ -60,8 +89,19 @@ int CD857Data::ReadD604Into(CReadTarget& target, const quint8* pBytes, qint64 nS
             nBlock = qint64(qFromLittleEndian<quint32>(pBytes + nCur + 4)) + 8;
             bBlockTaken = nCur + nBlock <= nSize && pPhrase->ParseWave(pBytes + nCur, nBlock);
         }
-        if (!bBlockTaken || (bHasNames && result == NameRead::Missing))
-            target.MarkDamaged(k);
+        // Only lost data is damage: the file ending inside a block, a text or
+        // a rule record, or a sound left without its text.
+        const bool bRecordCut = IsRuleRecordCutShort(p, nRemaining);
+        if (bRecordCut) {
+            // What is left of the record is no text for the next phrase.
+            p = nullptr;
+            nRemaining = 0;
+        }
+        const bool bNamesCut = result == NameRead::CutShort || bRecordCut;
+        const bool bLost = bBlockTaken ? bHasNames && result == NameRead::Missing
+                                       : IsBlockCutShort(pBytes, nSize, nCur);
+        if (bNamesCut || bLost)
+            target.MarkDamaged(bBlockTaken ? nCurrent : k);
         if (!bBlockTaken)
             continue;
         pPhrase->SetTextBytes(text);

@@ -384,7 +384,8 @@ QByteArray CD857Data::ReadPhraseName(const quint8*& p, int& nRemaining, NameRead
     nRemaining = std::max(0, nRemaining - nLength - 1);
     p += nLength + 1;
     if (pResult)
-        *pResult = nRemaining > 0 ? NameRead::Whole : NameRead::AtEnd;
+        *pResult =
+            !pEnd ? NameRead::CutShort : (nRemaining > 0 ? NameRead::Whole : NameRead::AtEnd);
     if (nRemaining == 0 || *p == 0) {
         p = nullptr;
         nRemaining = 0;

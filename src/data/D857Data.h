@@ -49,9 +49,10 @@ public:
 
     enum class NameRead
     {
-        Missing, // no text could be taken: "<Sound Only>"
-        AtEnd,   // taken, but the file ends inside it or right after its 0 byte
-        Whole,   // taken, and the file goes on after it
+        Missing,  // no text could be taken: "<Sound Only>"
+        CutShort, // taken, but the file ends inside it, before its 0 byte
+        AtEnd,    // taken, but the file ends right after its 0 byte
+        Whole,    // taken, and the file goes on after it
     };
 
     // Takes one phrase text from the name section at p, moving p past it and

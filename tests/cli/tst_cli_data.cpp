@@ -52,6 +52,7 @@ private slots:
     void extractWritesStoredSounds();
     void extractWritesAllOrNothing_data();
     void extractWritesAllOrNothing();
+    void convertLegacyFile_data();
     void convertLegacyFile();
     void damagedInput_data();
     void damagedInput();
@@ -260,25 +261,54 @@ void TestCliData::extractWritesAllOrNothing()
         bFolderInTheWay ? 2 : 1);
 }
 
-void TestCliData::convertLegacyFile()
+void TestCliData::convertLegacyFile_data()
 {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<QByteArray>>("sounds"); // slots 0 on; the rest have none
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<QByteArray>>("rules");
+
     // One block after the index; every later entry points at its end, so
     // the slots after it are empty.
-    QByteArray legacy(0x1C000, '\0');
+    QByteArray legacy(kLegacyImageSize, '\0');
     qToLittleEndian<quint32>(0x6B100, legacy.data());
     for (int k = 1; k < 64; ++k)
         qToLittleEndian<quint32>(0x6B100 + 44 + 32, legacy.data() + 4 * k);
     legacy.replace(0x100, 76, CWaveBuilder::Standard(Samples(32)));
-    QVERIFY(WriteFile(Path("old.D604"), legacy + QByteArray("legacy\0", 7) + LevelRecord()));
+    QTest::newRow("one block, 64 entries")
+        << legacy + QByteArray("legacy\0", 7) + LevelRecord() << QList<QByteArray>{Samples(32)}
+        << QStringList{"legacy"} << QList<QByteArray>{LevelRecord()};
+    // The first block at the first offset a block may have: the index has 32
+    // entries, and the reader takes the block's header for the rest.
+    QTest::newRow("two blocks, 32 entries")
+        << LegacyTwoSoundFile(128) << QList<QByteArray>{LegacySound(0), LegacySound(1)}
+        << QStringList{"alpha", "beta"}
+        << QList<QByteArray>{LevelRecord(), CutRecord(3, 1, 10, 60)};
+}
+
+// A whole legacy file converts without --force and without a warning.
+void TestCliData::convertLegacyFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<QByteArray>, sounds);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<QByteArray>, rules);
+    QVERIFY(WriteFile(Path("old.D604"), file));
+    QFile::remove(Path("new.D857"));
 
     const CliResult result =
         RunCli({QStringLiteral("convert"), Path("old.D604"), Path("new.D857")});
     QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
+    QCOMPARE(result.strErr, QString());
     CD857Data set;
     QCOMPARE(set.ReadDataFile(Path("new.D857")), 1);
-    QCOMPARE(set.GetPhrase(0)->GetSound(), Samples(32));
-    QCOMPARE(set.GetPhrase(0)->GetText(), QStringLiteral("legacy"));
-    QCOMPARE(RulesOf(*set.GetPhrase(0)), LevelRecord());
+    for (int i = 0; i < set.GetCount(); ++i) {
+        const CPhrase& phrase = *set.GetPhrase(i);
+        QCOMPARE(phrase.GetSound(), sounds.value(i));
+        QCOMPARE(phrase.HasNoSound(), i < sounds.size() ? 0 : 1);
+        QCOMPARE(phrase.GetText(), texts.value(i));
+        QCOMPARE(RulesOf(phrase), rules.value(i));
+    }
 }
 
 void TestCliData::damagedInput_data()

@@ -170,6 +170,8 @@ private slots:
     void tooLongSoundIsRefused();
     void legacyFile_data();
     void legacyFile();
+    void legacyDamage_data();
+    void legacyDamage();
     void legacyRefusals();
 
 private:
@@ -579,13 +581,14 @@ void TestD857File::readPhraseName_data()
     QTest::addColumn<int>("nResult");
     const QString strSoundOnly = QString::fromLatin1(CPhrase::kSoundOnly);
     const int nMissing = int(CD857Data::NameRead::Missing);
+    const int nCutShort = int(CD857Data::NameRead::CutShort);
     const int nAtEnd = int(CD857Data::NameRead::AtEnd);
     const int nWhole = int(CD857Data::NameRead::Whole);
     QTest::newRow("text then more") << QByteArray("abc\0def", 7) << "abc" << 4 << 3 << nWhole;
     QTest::newRow("text then end byte") << QByteArray("abc\0\0", 5) << "abc" << -1 << 0 << nWhole;
     QTest::newRow("file ends after the 0 byte")
         << QByteArray("abc\0", 4) << "abc" << -1 << 0 << nAtEnd;
-    QTest::newRow("text runs to the end") << QByteArray("abc") << "abc" << -1 << 0 << nAtEnd;
+    QTest::newRow("text runs to the end") << QByteArray("abc") << "abc" << -1 << 0 << nCutShort;
     QTest::newRow("empty text") << QByteArray("\0abc", 4) << strSoundOnly << -1 << 0 << nMissing;
     QTest::newRow("255 bytes") << QByteArray(255, 'a') + QByteArray("\0z", 2)
                                << QString(255, QLatin1Char('a')) << 256 << 1 << nWhole;
@@ -777,52 +780,33 @@ void TestD857File::tooLongSoundIsRefused()
     QCOMPARE(prompt.m_messages[0].style, PromptStyle::ErrorOk);
 }
 
-namespace {
-
-const quint32 kRadio = 0x6B000;
-const int kImage = 0x1C000;
-
-QByteArray LegacyFile(std::initializer_list<quint32> addresses,
-                      const QList<QPair<int, QByteArray>>& blocks, const QByteArray& names)
-{
-    QByteArray file(kImage, '\0');
-    int nOffset = 0;
-    for (quint32 nAddress : addresses) {
-        qToLittleEndian<quint32>(nAddress, file.data() + nOffset);
-        nOffset += 4;
-    }
-    for (const auto& [nAt, block] : blocks)
-        file.replace(nAt, block.size(), block);
-    return file + names;
-}
-
-} // namespace
-
 void TestD857File::legacyFile_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("texts"); // slots 0..2; empty: no sound
     QTest::addColumn<QList<QByteArray>>("rules");
 
-    const QByteArray a = CWaveBuilder::Standard(Samples(64, 1));
-    const QByteArray b = CWaveBuilder::Standard(Samples(90, 2));
+    const QByteArray a = CWaveBuilder::Standard(LegacySound(0));
+    const QByteArray b = CWaveBuilder::Standard(LegacySound(1));
     const quint32 nB = 128 + a.size();
     const quint32 nEnd = nB + b.size();
-    const QByteArray names = QByteArray("alpha\0", 6) + LevelRecord() + QByteArray("beta\0", 5) +
-                             CutRecord(3, 1, 10, 60);
+    const QByteArray names = LegacyNames();
     const QString strSoundOnly = QString::fromLatin1(CPhrase::kSoundOnly);
 
     QTest::newRow("sounds, gap, texts and rules")
-        << LegacyFile({kRadio + 128, kRadio + nB, kRadio + nB, kRadio + nEnd},
+        << LegacyFile({kLegacyAddress + 128, kLegacyAddress + nB, kLegacyAddress + nB,
+                       kLegacyAddress + nEnd},
                       {{128, a}, {int(nB), b}}, names)
         << QStringList{QStringLiteral("alpha"), QString(), QStringLiteral("beta")}
         << QList<QByteArray>{LevelRecord(), QByteArray(), CutRecord(3, 1, 10, 60)};
-    QTest::newRow("image only") << LegacyFile({kRadio + 128, kRadio + nB, kRadio + nEnd},
+    QTest::newRow("image only") << LegacyFile({kLegacyAddress + 128, kLegacyAddress + nB,
+                                               kLegacyAddress + nEnd},
                                               {{128, a}, {int(nB), b}}, {})
                                 << QStringList{strSoundOnly, strSoundOnly, QString()}
                                 << QList<QByteArray>{QByteArray(), QByteArray(), QByteArray()};
     QTest::newRow("address below the blocks consumes a text")
-        << LegacyFile({kRadio + 127, kRadio + 128, kRadio + nB, kRadio + nEnd},
+        << LegacyFile({kLegacyAddress + 127, kLegacyAddress + 128, kLegacyAddress + nB,
+                       kLegacyAddress + nEnd},
                       {{128, a}, {int(nB), b}}, QByteArray("skipped\0", 8) + names)
         << QStringList{QStringLiteral("alpha"), QStringLiteral("beta"), QString()}
         << QList<QByteArray>{LevelRecord(), CutRecord(3, 1, 10, 60), QByteArray()};
@@ -851,12 +835,82 @@ void TestD857File::legacyFile()
     }
     for (int i = 3; i < 47; ++i)
         QVERIFY(set.GetPhrase(i)->HasNoSound());
+    // Each index ends before entry 47, which is no damage.
+    QCOMPARE(set.GetReadWarning(), QString());
+}
+
+// Only lost data is reported in a legacy file: a block the file ends inside,
+// a text or rule record cut off, a sound left without its text. Entries that
+// point at no block are how a short index ends, or where one was left out.
+void TestD857File::legacyDamage_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<int>>("damaged");
+    QTest::addColumn<QList<QByteArray>>("texts"); // slots 0 and 1; empty: no sound
+
+    const QByteArray soundOnly(CPhrase::kSoundOnly);
+    const QList<QByteArray> both{"alpha", "beta"};
+    const QByteArray alpha = QByteArray("alpha\0", 6) + LevelRecord();
+    QTest::newRow("32 entries, the last over the first block")
+        << LegacyTwoSoundFile(128) << QList<int>{} << both;
+    QTest::newRow("32 entries, image only")
+        << LegacyTwoSoundFile(128, {}) << QList<int>{} << QList<QByteArray>{soundOnly, soundOnly};
+    QTest::newRow("64 entries") << LegacyTwoSoundFile(256) << QList<int>{} << both;
+
+    const QByteArray a = CWaveBuilder::Standard(LegacySound(0));
+    const QByteArray b = CWaveBuilder::Standard(LegacySound(1));
+    const quint32 nB = 128 + a.size();
+    const quint32 nEnd = nB + b.size();
+    // An entry that takes no block still takes its text.
+    const QByteArray skipped =
+        alpha + QByteArray("skipped\0", 8) + QByteArray("beta\0", 5) + CutRecord(3, 1, 10, 60);
+    for (const auto& [pszRow, nAt] : {std::pair{"entry past the image", kLegacyImageSize + 10},
+                                      std::pair{"entry whose bytes are no wave", 1000}}) {
+        QTest::newRow(pszRow) << LegacyFile({kLegacyAddress + 128, kLegacyAddress + nAt,
+                                             kLegacyAddress + nB, kLegacyAddress + nEnd},
+                                            {{128, a}, {int(nB), b}}, skipped)
+                              << QList<int>{} << both;
+    }
+
+    // Slot 1's block starts 100 bytes before the image ends and says 1000.
+    const int nCut = kLegacyImageSize - 100;
+    const QByteArray cut = CWaveBuilder::Standard(Samples(956)).left(100);
+    QTest::newRow("block the file ends inside")
+        << LegacyFile({kLegacyAddress + 128, kLegacyAddress + nCut, kLegacyAddress + nCut + 1000},
+                      {{128, a}, {nCut, cut}}, alpha + "cut")
+        << QList<int>{1} << QList<QByteArray>{"alpha", QByteArray()};
+    QTest::newRow("text cut inside") << LegacyTwoSoundFile(128, alpha + "bet") << QList<int>{1}
+                                     << QList<QByteArray>{"alpha", "bet"};
+    QTest::newRow("rule record cut inside")
+        << LegacyTwoSoundFile(128, QByteArray("alpha\0", 6) + LevelRecord().left(6))
+        << QList<int>{0, 1} << QList<QByteArray>{"alpha", soundOnly};
+    QTest::newRow("rule record cut inside its tag")
+        << LegacyTwoSoundFile(128, alpha + "OP") << QList<int>{0, 1}
+        << QList<QByteArray>{"alpha", soundOnly};
+    QTest::newRow("last text missing")
+        << LegacyTwoSoundFile(128, alpha) << QList<int>{1} << QList<QByteArray>{"alpha", soundOnly};
+}
+
+void TestD857File::legacyDamage()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<int>, damaged);
+    QFETCH(QList<QByteArray>, texts);
+    QVERIFY(WriteFile(Path("legacy.D604"), file));
+    CScriptedPrompt prompt;
+    CD857Data set;
+    QCOMPARE(set.ReadDataFile(Path("legacy.D604")), 1);
+    QCOMPARE(set.GetReadWarning(), damaged.isEmpty() ? QString() : DamagedWarning(damaged));
+    QCOMPARE(set.GetPhrase(0)->GetSound(), LegacySound(0));
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(set.GetPhrase(i)->GetTextBytes(), texts[i]);
+    QCOMPARE(prompt.m_messages.size(), 0);
 }
 
 void TestD857File::legacyRefusals()
 {
-    QByteArray file =
-        LegacyFile({kRadio + 128, kRadio + 200}, {{128, CWaveBuilder::Standard(Samples(28))}}, {});
+    QByteArray file = LegacyFile({kLegacyAddress + 128, kLegacyAddress + 200},
+                                 {{128, CWaveBuilder::Standard(Samples(28))}}, {});
     file.chop(1);
     QVERIFY(WriteFile(Path("short.D604"), file));
     CD857Data set;
@@ -865,9 +919,9 @@ void TestD857File::legacyRefusals()
     QCOMPARE(set.GetPhrase(0)->GetText(), QStringLiteral("p0"));
 
     // Distinct addresses that all lie before the blocks: no slot is taken.
-    QByteArray unusable(kImage, '\0');
+    QByteArray unusable(kLegacyImageSize, '\0');
     for (int k = 0; k <= 47; ++k)
-        qToLittleEndian<quint32>(kRadio + k, unusable.data() + 4 * k);
+        qToLittleEndian<quint32>(kLegacyAddress + k, unusable.data() + 4 * k);
     QVERIFY(WriteFile(Path("unusable.D604"), unusable + QByteArray("t\0", 2)));
     QCOMPARE(set.ReadDataFile(Path("unusable.D604")), 0);
     QCOMPARE(set.GetPhrase(46)->GetText(), QStringLiteral("p46"));
