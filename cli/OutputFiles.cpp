@@ -12,6 +12,26 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// Why the folder may not be written in, in the system's words ("Permission
+// denied", "Read-only file system"); empty when it may.
+QString FolderWriteError(const QString& strFolder)
+{
+    if (access(QFile::encodeName(strFolder).constData(), W_OK) == 0)
+        return QString();
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString WriteFault(const QSaveFile& file)
+{
+    return QLatin1String("Cannot write ") + file.fileName() + QLatin1String(": ") +
+           file.errorString();
+}
+
+} // namespace
 
 QString CheckOutputTarget(const QString& strPath)
 {
@@ -27,21 +47,12 @@ QString CheckOutputTarget(const QString& strPath)
                QLatin1String(" does not exist");
     if (!folder.isDir())
         return strCannot + folder.filePath() + QLatin1String(" is not a folder");
-    if (!folder.isWritable())
+    const QString strFolderError = FolderWriteError(folder.filePath());
+    if (!strFolderError.isEmpty())
         return strCannot + QLatin1String("the folder ") + folder.filePath() +
-               QLatin1String(" is not writable");
+               QLatin1String(" is not writable (") + strFolderError + QLatin1Char(')');
     return QString();
 }
-
-namespace {
-
-QString WriteFault(const QSaveFile& file)
-{
-    return QLatin1String("Cannot write ") + file.fileName() + QLatin1String(": ") +
-           file.errorString();
-}
-
-} // namespace
 
 COutputFiles::COutputFiles() = default;
 

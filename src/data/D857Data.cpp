@@ -185,19 +185,13 @@ int CD857Data::WriteDataFile(const QString& strPath)
         parts.append(pPhrase->GetSound());
     }
     parts.append(names);
+    // A file that could not even be made (a missing folder, one that may not
+    // be written, a read-only file system) is reported as a write that failed
+    // part-way is: the reason tells them apart.
     const WholeFileWrite written = WriteWholeFile(strPath, parts);
-    switch (written.outcome) {
-    case WholeFileWrite::Done:
+    if (written.IsDone())
         return 1;
-    case WholeFileWrite::CannotCreate:
-        // The program says nothing here; its caller may.
-        m_strFailure =
-            QLatin1String("Cannot write ") + strPath + QLatin1String(": ") + written.strError;
-        return 0;
-    case WholeFileWrite::Failed:
-        ReportFailure(LoadResourceString(IDS_WRITE_PROBLEM) + strPath, written.strError);
-        return 0;
-    }
+    ReportFailure(LoadResourceString(IDS_WRITE_PROBLEM) + strPath, written.strError);
     return 0;
 }
 

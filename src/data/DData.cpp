@@ -7,11 +7,29 @@
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"
 
+#include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
+
 namespace {
 
 const char* const kSection = "Vocata";
 const char* const kCurrentDat = "CurrentDat";
 const char* const kCurrentPhrase = "CurrentPhrase";
+const int kLargestShown = 3;
+
+// Byte counts as the user reads them, grouped by thousands whatever the
+// locale: "3,762,324".
+QString FormatCount(qint64 nCount)
+{
+    return QLocale(QLocale::English).toString(nCount);
+}
+
+QString FormatBytes(qint64 nBytes)
+{
+    return FormatCount(nBytes) + (nBytes == 1 ? QLatin1String(" byte") : QLatin1String(" bytes"));
+}
 
 } // namespace
 
@@ -98,8 +116,9 @@ int CDData::QuerySaveChanges()
 int CDData::SaveToFile(QString& strPath, int bAskName)
 {
     m_strFailure.clear();
-    if (GetDataSize() > m_nMaxDataSize) {
-        ReportFailure(LoadResourceString(IDS_OVER_MAXIMUM_SIZE));
+    const QString strOver = OverCapacityText();
+    if (!strOver.isEmpty()) {
+        ReportFailure(strOver);
         return 0;
     }
     if (strPath.isEmpty()) {
@@ -116,12 +135,46 @@ int CDData::SaveToFile(QString& strPath, int bAskName)
     return WriteDataFile(strPath);
 }
 
+QString CDData::OverCapacityText() const
+{
+    const int nUsed = GetDataSize();
+    if (nUsed <= m_nMaxDataSize)
+        return QString();
+    QString strText = LoadResourceString(IDS_OVER_MAXIMUM_SIZE) +
+                      QStringLiteral("\n%1 of %2: %3 too many.")
+                          .arg(FormatCount(nUsed), FormatBytes(m_nMaxDataSize),
+                               FormatBytes(nUsed - m_nMaxDataSize));
+    QStringList largest;
+    for (int nIndex : LargestPhrases(kLargestShown))
+        largest.append(QStringLiteral("No. %1 (%2)")
+                           .arg(nIndex)
+                           .arg(FormatBytes(GetPhrase(nIndex)->GetSoundImageSize())));
+    if (!largest.isEmpty())
+        strText +=
+            QLatin1String("\nLargest: ") + largest.join(QLatin1String(", ")) + QLatin1Char('.');
+    return strText;
+}
+
+QList<int> CDData::LargestPhrases(int nCount) const
+{
+    QList<int> indexes;
+    for (int i = 0; i < PHRASE_COUNT; ++i) {
+        if (!m_apPhrases[i]->HasNoSound())
+            indexes.append(i);
+    }
+    // Equal sizes keep slot order.
+    std::stable_sort(indexes.begin(), indexes.end(), [this](int a, int b) {
+        return m_apPhrases[a]->GetSoundImageSize() > m_apPhrases[b]->GetSoundImageSize();
+    });
+    return indexes.mid(0, nCount);
+}
+
 void CDData::ReportFailure(const QString& strMessage, const QString& strReason)
 {
-    GetUserPrompt().ShowMessage(m_pOwner, strMessage, PromptStyle::ErrorOk);
     m_strFailure = strMessage;
     if (!strReason.isEmpty())
         m_strFailure += QLatin1String(": ") + strReason;
+    GetUserPrompt().ShowMessage(m_pOwner, m_strFailure, PromptStyle::ErrorOk);
 }
 
 bool CDData::AskDataFileName(bool bOpen, const QString& strFileName, QString& strChosen)

@@ -2,6 +2,7 @@
 
 #include "optimize/PhraseChains.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -67,6 +68,10 @@ public:
     int SaveToFile(QString& strPath, int bAskName);
 
     int GetMaxDataSize() const { return m_nMaxDataSize; }
+    // Why the set cannot be saved for its size: "Over Maximum Size", then the
+    // bytes in use against the capacity, the bytes too many and the largest
+    // phrases ("Largest: No. 5 (80,044 bytes), ..."). Empty while it fits.
+    QString OverCapacityText() const;
 
     virtual int GetHeaderSize() const = 0;
     virtual int GetDataSize() const = 0;
@@ -77,15 +82,15 @@ public:
     QString GetReadWarning() const { return m_strReadWarning; }
     virtual int WriteDataFile(const QString& strPath) = 0;
     // Why the last ReadDataFile, WriteDataFile or SaveToFile failed, for
-    // whoever reports it: the program's message (or, where the program shows
-    // none, what it would say) followed by the system's reason. Empty after
-    // one that succeeded or was cancelled in its dialog.
+    // whoever reports it: the message shown, which ends with the system's
+    // reason, or for a read the program shows nothing about, what went wrong.
+    // Empty after one that succeeded or was cancelled in its dialog.
     QString GetFailure() const { return m_strFailure; }
 
 protected:
     QObject* GetOwner() const { return m_pOwner; }
-    // Shows strMessage as an error and keeps it, followed by strReason when
-    // there is one, as the failure.
+    // Shows strMessage, followed by strReason when there is one, as an error
+    // and keeps it as the failure.
     void ReportFailure(const QString& strMessage, const QString& strReason = QString());
 
     // Values of the data-file kind, set by the derived class.
@@ -98,6 +103,8 @@ protected:
 
 private:
     void PostDataChanged(int nParam);
+    // The slots of the nCount phrases with the largest blocks, largest first.
+    QList<int> LargestPhrases(int nCount) const;
     // The Open or Save dialog for data files, starting in the folder of the
     // last data file chosen.
     bool AskDataFileName(bool bOpen, const QString& strFileName, QString& strChosen);

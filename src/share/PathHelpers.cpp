@@ -3,7 +3,11 @@
 #include "share/UserPrompt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -58,7 +62,12 @@ bool FileExists(const QString& strPath)
 
 bool IsReadOnlyFile(const QString& strPath)
 {
-    return FileExists(strPath) && !QFileInfo(strPath).isWritable();
+    if (!FileExists(strPath))
+        return false;
+    // EROFS comes from the file system; EACCES and EPERM (an immutable file)
+    // from the file itself.
+    const QByteArray path = QFile::encodeName(strPath);
+    return access(path.constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM);
 }
 
 QString GetLowerExtension(const QString& strPath)

@@ -16,7 +16,9 @@ QString GetExistingFolder(const QString& strPath);
 
 bool FileExists(const QString& strPath);
 
-// True for an existing file whose write permission is off.
+// True for an existing file whose own permissions forbid writing it. A file
+// on a read-only file system is not one: nothing about the file stops the
+// write there, which fails and says why.
 bool IsReadOnlyFile(const QString& strPath);
 
 // Extension of the file-name part, without dots, lower-cased ("x.D857" -> "d857").

@@ -6,10 +6,31 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
+
+namespace {
+
+// Why an existing file at strPath may not be written (a read-only file
+// system, a denied permission); empty when it may, or does not exist.
+QString ExistingFileWriteError(const QString& strPath)
+{
+    const QByteArray path = QFile::encodeName(strPath);
+    if (access(path.constData(), F_OK) != 0 || access(path.constData(), W_OK) == 0)
+        return QString();
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
 
 WholeFileWrite WriteWholeFile(const QString& strPath, const QList<QByteArrayView>& parts)
 {
+    // The save file refuses such a file in words of its own, without the
+    // system's reason.
+    const QString strRefused = ExistingFileWriteError(strPath);
+    if (!strRefused.isEmpty())
+        return {WholeFileWrite::CannotCreate, strRefused};
     // Unbuffered, every part goes straight to the file and a failure is
     // seen at the write that meets it; a buffered file would report it only
     // at the flush, without the system's reason.

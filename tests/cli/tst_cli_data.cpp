@@ -1,13 +1,17 @@
 #include "data/DataTestSupport.h"
 #include "resources/StringTable.h"
 #include "support/CliRunner.h"
+#include "support/TinyFileSystem.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace DataTest;
 
@@ -60,6 +64,8 @@ private slots:
     void refusals();
     void failsUnderFileSizeLimit_data();
     void failsUnderFileSizeLimit();
+    void unwritableOutput_data();
+    void unwritableOutput();
     void badUsage_data();
     void badUsage();
 
@@ -368,7 +374,10 @@ void TestCliData::refusals_data()
     QStringList over{QStringLiteral("build"), QStringLiteral("-o"), QStringLiteral("@out")};
     for (int i = 0; i < 47; ++i)
         over.append(QStringLiteral("@long.wav"));
-    QTest::newRow("over maximum size") << over << "Over Maximum Size";
+    QTest::newRow("over maximum size")
+        << over
+        << "Over Maximum Size 4,514,324 of 3,762,324 bytes: 752,000 bytes too many. Largest: "
+           "No. 0 (96,044 bytes), No. 1 (96,044 bytes), No. 2 (96,044 bytes).";
     QTest::newRow("sound too long")
         << QStringList{"build", "-o", "@out", "@a.wav", "9=@long.wav"}
         << "Sound too long for the data file (at most 9.99 seconds): No. 9: 12.00 seconds";
@@ -464,6 +473,55 @@ void TestCliData::failsUnderFileSizeLimit()
     const QString strProblem = LoadResourceString(IDS_WRITE_PROBLEM).replace('\n', ' ');
     QCOMPARE(result.strErr, strProblem + Path("limited.D857") + ": File too large\n");
     QVERIFY(!QFile::exists(Path("limited.D857")));
+}
+
+void TestCliData::unwritableOutput_data()
+{
+    QTest::addColumn<bool>("bMount"); // else a folder without write permission
+    QTest::addColumn<QString>("strName");
+    QTest::addColumn<QString>("strReason");
+    QTest::newRow("read-only file system") << true << "new.D857"
+                                           << "Read-only file system";
+    QTest::newRow("existing file, read-only file system") << true << "old.D857"
+                                                          << "Read-only file system";
+    QTest::newRow("folder without write permission") << false << "new.D857"
+                                                     << "Permission denied";
+}
+
+// An output whose folder cannot be written is refused before the work, with
+// the system's reason; a file on a read-only file system is not said to be
+// read-only itself.
+void TestCliData::unwritableOutput()
+{
+    QFETCH(bool, bMount);
+    QFETCH(QString, strName);
+    QFETCH(QString, strReason);
+    CD857Data set;
+    Fill(*set.GetPhrase(0), Samples(10), QStringLiteral("s"));
+    QVERIFY(set.WriteDataFile(Path("in.D857")));
+    const QString strFolder = Path(QStringLiteral("locked-%1").arg(QTest::currentDataTag()));
+    const auto restore = qScopeGuard([&strFolder] {
+        QFile::setPermissions(strFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner);
+    });
+    std::unique_ptr<CTinyFileSystem> pMounted;
+    if (bMount) {
+        pMounted = std::make_unique<CTinyFileSystem>(strFolder, QStringList{"old.D857"},
+                                                     CTinyFileSystem::ReadOnly);
+        if (!pMounted->IsMounted())
+            QSKIP("only a process that may mount gets a read-only file system");
+    } else {
+        QVERIFY(QDir().mkpath(strFolder));
+        QVERIFY(QFile::setPermissions(strFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (QFileInfo(strFolder).isWritable())
+            QSKIP("root may write into any folder");
+    }
+
+    const QString strTarget = strFolder + '/' + strName;
+    const CliResult result = RunCli({"convert", Path("in.D857"), strTarget});
+    QCOMPARE(result.nExit, 1);
+    QCOMPARE(result.strErr, "Cannot write " + strTarget + ": the folder " + strFolder +
+                                " is not writable (" + strReason + ")\n");
 }
 
 void TestCliData::badUsage_data()

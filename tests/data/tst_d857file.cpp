@@ -657,7 +657,8 @@ void TestD857File::readProblem()
     QCOMPARE(set.ReadDataFile(strPath), 0);
     QCOMPARE(prompt.m_messages.size(), 1);
     QCOMPARE(prompt.m_messages[0].strText,
-             QStringLiteral("Problem reading to file.\nFile Name = ") + strPath);
+             QStringLiteral("Problem reading to file.\nFile Name = ") + strPath +
+                 QStringLiteral(": Input/output error"));
     QCOMPARE(prompt.m_messages[0].style, PromptStyle::ErrorOk);
 }
 
@@ -666,8 +667,12 @@ void TestD857File::writeFailures()
     CScriptedPrompt prompt;
     CD857Data set;
     FillExample(set);
-    QCOMPARE(set.WriteDataFile(Path("no-such-folder/set.D857")), 0);
-    QCOMPARE(prompt.m_messages.size(), 0);
+    const QString strNoFolder = Path("no-such-folder/set.D857");
+    QCOMPARE(set.WriteDataFile(strNoFolder), 0);
+    QCOMPARE(prompt.m_messages.size(), 1);
+    QCOMPARE(prompt.m_messages[0].strText,
+             QStringLiteral("Problem writing to file.\nFile Name = ") + strNoFolder +
+                 QStringLiteral(": No such file or directory"));
 
     const QString strReadOnly = Path("readonly.D857");
     QVERIFY(WriteFile(strReadOnly, "old"));
@@ -675,8 +680,8 @@ void TestD857File::writeFailures()
     if (QFileInfo(strReadOnly).isWritable())
         QSKIP("this user may write to read-only files");
     QCOMPARE(set.WriteDataFile(strReadOnly), 0);
-    QCOMPARE(prompt.m_messages.size(), 1);
-    QCOMPARE(prompt.m_messages[0].strText,
+    QCOMPARE(prompt.m_messages.size(), 2);
+    QCOMPARE(prompt.m_messages[1].strText,
              QStringLiteral("The File's attribute is Read_Only.\nFile Name = ") + strReadOnly);
     QCOMPARE(ReadFile(strReadOnly), QByteArray("old"));
 }
@@ -697,7 +702,8 @@ void TestD857File::diskFullKeepsOldFile()
              QStringList{QStringLiteral("full.D857")});
     QCOMPARE(prompt.m_messages.size(), 1);
     QCOMPARE(prompt.m_messages[0].strText,
-             QStringLiteral("Problem writing to file.\nFile Name = ") + strPath);
+             QStringLiteral("Problem writing to file.\nFile Name = ") + strPath +
+                 QStringLiteral(": File too large"));
 }
 
 void TestD857File::failureSaysWhy_data()
@@ -723,14 +729,14 @@ void TestD857File::failureSaysWhy_data()
     QTest::newRow("write") << true << "@new.D857" << 0 << "";
     QTest::newRow("write, missing folder")
         << true << "@none/new.D857" << 0
-        << "Cannot write @none/new.D857: No such file or directory";
+        << "Problem writing to file.\nFile Name = @none/new.D857: No such file or directory";
     QTest::newRow("write, file-size limit")
         << true << "@limited.D857" << 1000
         << "Problem writing to file.\nFile Name = @limited.D857: File too large";
 }
 
-// The failure names the system's reason after the program's message, which
-// stays as it is shown.
+// The failure names the system's reason after the program's message, as the
+// message shown does.
 void TestD857File::failureSaysWhy()
 {
     QFETCH(bool, bWrite);
@@ -760,7 +766,7 @@ void TestD857File::failureSaysWhy()
     QCOMPARE(nResult, strFailure.isEmpty() ? 1 : 0);
     QCOMPARE(set.GetFailure(), strFailure);
     for (const auto& message : prompt.m_messages)
-        QVERIFY2(strFailure.startsWith(message.strText), qPrintable(message.strText));
+        QCOMPARE(message.strText, strFailure);
 }
 
 void TestD857File::tooLongSoundIsRefused()

@@ -5,11 +5,16 @@
 #include "share/PathHelpers.h"
 #include "share/Profile.h"
 #include "share/WindowMessages.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedPrompt.h"
+#include "support/TinyFileSystem.h"
 
 #include <QMap>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace DataTest;
 
@@ -92,7 +97,11 @@ private slots:
     void saveAsDialog();
     void sizeCheck_data();
     void sizeCheck();
+    void overCapacityText_data();
+    void overCapacityText();
     void tooLongSoundLeavesState();
+    void failedSaveSaysWhy_data();
+    void failedSaveSaysWhy();
     void queryYesSavesTitledSet();
     void folders();
     void ownerGone();
@@ -413,11 +422,68 @@ void TestDataSet::sizeCheck()
     QCOMPARE(m_pPrompt->m_messages.size(), 1);
     const QString strMessage = m_pPrompt->m_messages[0].strText;
     if (nExtra)
-        QCOMPARE(strMessage, QStringLiteral("Over Maximum Size"));
+        QCOMPARE(strMessage,
+                 QStringLiteral("Over Maximum Size\n3,762,325 of 3,762,324 bytes: 1 byte too many."
+                                "\nLargest: No. 46 (81,701 bytes), No. 0 (80,008 bytes), No. 1 "
+                                "(80,008 bytes)."));
     else
         QVERIFY2(strMessage.endsWith(QStringLiteral("No. 46: 10.20 seconds")),
                  qPrintable(strMessage));
     QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::ErrorOk);
+    QVERIFY(!QFile::exists(strPath));
+}
+
+namespace {
+
+using SlotSamples = QList<QPair<int, int>>; // slot, samples
+
+} // namespace
+
+void TestDataSet::overCapacityText_data()
+{
+    QTest::addColumn<SlotSamples>("phrases");
+    QTest::addColumn<QString>("strText");
+
+    const int nRoom = 3762324 - 256 - 44; // samples of one phrase filling the set
+    QTest::newRow("empty set") << SlotSamples{} << "";
+    QTest::newRow("exactly the capacity") << SlotSamples{{9, nRoom}} << "";
+    QTest::newRow("one phrase, one byte over")
+        << SlotSamples{{9, nRoom + 1}}
+        << "Over Maximum Size\n3,762,325 of 3,762,324 bytes: 1 byte too many.\n"
+           "Largest: No. 9 (3,762,069 bytes).";
+    QTest::newRow("two phrases")
+        << SlotSamples{{40, 1800000}, {1, 2000000}}
+        << "Over Maximum Size\n3,800,344 of 3,762,324 bytes: 38,020 bytes too many.\n"
+           "Largest: No. 1 (2,000,044 bytes), No. 40 (1,800,044 bytes).";
+    // Every slot full, one of them 2,000 samples longer; equal sizes in slot
+    // order.
+    SlotSamples full;
+    for (int i = 0; i < 47; ++i)
+        full.append({i, i == 20 ? 81964 : 79964});
+    QTest::newRow("every slot")
+        << full
+        << "Over Maximum Size\n3,762,632 of 3,762,324 bytes: 308 bytes too many.\n"
+           "Largest: No. 20 (82,008 bytes), No. 0 (80,008 bytes), No. 1 (80,008 bytes).";
+}
+
+// The text Save refuses an over-large set with, and the window shows when an
+// import takes the set over: the numbers that say how far over and where the
+// bytes went.
+void TestDataSet::overCapacityText()
+{
+    QFETCH(SlotSamples, phrases);
+    QFETCH(QString, strText);
+    for (const auto& [nSlot, nSamples] : phrases)
+        Fill(*m_pSet->GetPhrase(nSlot), Samples(nSamples), QStringLiteral("p"));
+    QCOMPARE(m_pSet->OverCapacityText(), strText);
+
+    QString strPath = Path("set.D857");
+    m_pSet->SaveToFile(strPath, 0);
+    if (strText.isEmpty())
+        return;
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QCOMPARE(m_pPrompt->m_messages[0].strText, strText);
+    QCOMPARE(m_pSet->GetFailure(), strText);
     QVERIFY(!QFile::exists(strPath));
 }
 
@@ -432,6 +498,115 @@ void TestDataSet::tooLongSoundLeavesState()
     QCOMPARE(m_pSet->GetFilePath(), Path("set.D857"));
     QCOMPARE(m_pSet->IsModified(), 1);
     QVERIFY(!QFile::exists(Path("set.D857")));
+}
+
+namespace {
+
+// What stands in the way of a save.
+enum SaveObstacle
+{
+    MissingFolder,
+    LockedFolder,      // a folder without write permission, "@locked"
+    ReadOnlyMount,     // a read-only file system, "@ro"
+    FullMount,         // a file system with 16 KiB, "@full"
+    FileSizeLimit,     // the process may write 1,000 bytes
+    ReadOnlyAttribute, // the file "@locked.D857" has no write permission
+};
+
+} // namespace
+
+void TestDataSet::failedSaveSaysWhy_data()
+{
+    QTest::addColumn<int>("nObstacle");
+    QTest::addColumn<QString>("strTarget"); // '@' is the test folder; "old.D857" exists
+    QTest::addColumn<QString>("strMessage");
+
+    const QString strProblem = QStringLiteral("Problem writing to file.\nFile Name = ");
+    QTest::newRow("missing folder") << int(MissingFolder) << "@none/set.D857"
+                                    << strProblem + "@none/set.D857: No such file or directory";
+    QTest::newRow("folder without write permission")
+        << int(LockedFolder) << "@locked/set.D857"
+        << strProblem + "@locked/set.D857: Permission denied";
+    QTest::newRow("existing file, folder without write permission")
+        << int(LockedFolder) << "@locked/old.D857"
+        << strProblem + "@locked/old.D857: Permission denied";
+    QTest::newRow("read-only file system") << int(ReadOnlyMount) << "@ro/set.D857"
+                                           << strProblem + "@ro/set.D857: Read-only file system";
+    QTest::newRow("existing file, read-only file system")
+        << int(ReadOnlyMount) << "@ro/old.D857"
+        << strProblem + "@ro/old.D857: Read-only file system";
+    QTest::newRow("full file system") << int(FullMount) << "@full/old.D857"
+                                      << strProblem + "@full/old.D857: No space left on device";
+    QTest::newRow("file-size limit")
+        << int(FileSizeLimit) << "@old.D857" << strProblem + "@old.D857: File too large";
+    QTest::newRow("read-only file")
+        << int(ReadOnlyAttribute) << "@locked.D857"
+        << "The File's attribute is Read_Only.\nFile Name = @locked.D857";
+}
+
+// Save As into a place that cannot take the file shows the program's message
+// and the system's reason, and leaves the set and any old file as they were.
+void TestDataSet::failedSaveSaysWhy()
+{
+    QFETCH(int, nObstacle);
+    QFETCH(QString, strTarget);
+    QFETCH(QString, strMessage);
+    const QString strFolder = m_pDir->path() + '/';
+    strTarget.replace('@', strFolder);
+    strMessage.replace('@', strFolder);
+    QVERIFY(WriteFile(Path("old.D857"), "old"));
+    QVERIFY(WriteFile(Path("locked.D857"), "old"));
+    QVERIFY(QDir().mkpath(Path("locked")));
+    QVERIFY(WriteFile(Path("locked/old.D857"), "old"));
+    const auto restore = qScopeGuard([this] {
+        QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+    });
+
+    std::unique_ptr<CTinyFileSystem> pMounted;
+    std::unique_ptr<CFileSizeLimit> pLimit;
+    switch (nObstacle) {
+    case LockedFolder:
+        QVERIFY(
+            QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (QFileInfo(Path("locked")).isWritable())
+            QSKIP("root may write into any folder");
+        break;
+    case ReadOnlyMount:
+    case FullMount:
+        pMounted = std::make_unique<CTinyFileSystem>(
+            Path(nObstacle == ReadOnlyMount ? "ro" : "full"), QStringList{"old.D857"},
+            nObstacle == ReadOnlyMount ? CTinyFileSystem::ReadOnly : CTinyFileSystem::Writable);
+        if (!pMounted->IsMounted())
+            QSKIP("only a process that may mount gets a file system of its own");
+        break;
+    case FileSizeLimit:
+        pLimit = std::make_unique<CFileSizeLimit>(1000);
+        break;
+    case ReadOnlyAttribute:
+        QVERIFY(QFile::setPermissions(Path("locked.D857"), QFileDevice::ReadOwner));
+        if (QFileInfo(Path("locked.D857")).isWritable())
+            QSKIP("root may write to a read-only file");
+        break;
+    }
+
+    // Larger than the whole of the small file system.
+    Fill(*m_pSet->GetPhrase(4), Samples(20000), QStringLiteral("four"));
+    m_pSet->SetFilePath(Path("set.D857"));
+    m_pSet->SetModified(1);
+    m_pPrompt->QueueFile(strTarget);
+    m_pSet->OnFileSaveAs();
+    pLimit.reset();
+
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QCOMPARE(m_pPrompt->m_messages[0].strText, strMessage);
+    QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::ErrorOk);
+    QCOMPARE(m_pSet->GetFailure(), strMessage);
+    QCOMPARE(m_pSet->GetFilePath(), Path("set.D857"));
+    QCOMPARE(m_pSet->IsModified(), 1);
+    if (QFileInfo::exists(strTarget))
+        QCOMPARE(ReadFile(strTarget), QByteArray("old"));
+    QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
 }
 
 void TestDataSet::queryYesSavesTitledSet()

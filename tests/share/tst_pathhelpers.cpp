@@ -1,5 +1,6 @@
 #include "share/PathHelpers.h"
 #include "share/UserPrompt.h"
+#include "support/TinyFileSystem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,7 @@ private slots:
     void lowerExtension();
     void existingFolder();
     void readOnly();
+    void readOnlyFileSystem();
     void dialogFolderKeepsCurrentFolder();
 };
 
@@ -78,6 +80,18 @@ void TestPathHelpers::readOnly()
     QVERIFY(QFile::setPermissions(strPath, QFile::ReadOwner));
     // root may write to any file, and the check follows what the file system reports
     QCOMPARE(IsReadOnlyFile(strPath), !QFileInfo(strPath).isWritable());
+}
+
+// On a read-only file system it is not the file that forbids writing.
+void TestPathHelpers::readOnlyFileSystem()
+{
+    QTemporaryDir dir;
+    CTinyFileSystem mounted(dir.filePath("ro"), {"a.wav"}, CTinyFileSystem::ReadOnly);
+    if (!mounted.IsMounted())
+        QSKIP("only a process that may mount gets a read-only file system");
+    QVERIFY(FileExists(dir.filePath("ro/a.wav")));
+    QVERIFY(!QFileInfo(dir.filePath("ro/a.wav")).isWritable());
+    QVERIFY(!IsReadOnlyFile(dir.filePath("ro/a.wav")));
 }
 
 void TestPathHelpers::dialogFolderKeepsCurrentFolder()

@@ -1,9 +1,11 @@
 #include "support/FileSizeLimit.h"
+#include "support/TinyFileSystem.h"
 
 #include "share/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +31,8 @@ class TestSafeFile : public QObject
 private slots:
     void write_data();
     void write();
+    void readOnlyTargets_data();
+    void readOnlyTargets();
     void read_data();
     void read();
 };
@@ -83,6 +87,56 @@ void TestSafeFile::write()
     // No temporary file is left behind either way.
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter(strName).size(),
              outcome == WholeFileWrite::CannotCreate ? 0 : 1);
+}
+
+void TestSafeFile::readOnlyTargets_data()
+{
+    QTest::addColumn<bool>("bMount");     // else a folder without write permission
+    QTest::addColumn<QString>("strName"); // "old.bin" exists
+    QTest::addColumn<QString>("strError");
+    QTest::newRow("new file, read-only file system") << true << "new.bin"
+                                                     << "Read-only file system";
+    QTest::newRow("existing file, read-only file system") << true << "old.bin"
+                                                          << "Read-only file system";
+    QTest::newRow("new file, folder without write permission") << false << "new.bin"
+                                                               << "Permission denied";
+    QTest::newRow("existing file, folder without write permission") << false << "old.bin"
+                                                                    << "Permission denied";
+}
+
+// A target that cannot be replaced is refused with the system's reason, not a
+// text of the save file's own, and the old file stays.
+void TestSafeFile::readOnlyTargets()
+{
+    QFETCH(bool, bMount);
+    QFETCH(QString, strName);
+    QFETCH(QString, strError);
+    const QString strFolder = Path(QStringLiteral("locked-%1").arg(QTest::currentDataTag()));
+    std::unique_ptr<CTinyFileSystem> pMount;
+    // The folder is given back its permission, so that it can be removed.
+    const auto restore = qScopeGuard([&strFolder] {
+        QFile::setPermissions(strFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner);
+    });
+    if (bMount) {
+        pMount = std::make_unique<CTinyFileSystem>(strFolder, QStringList{"old.bin"},
+                                                   CTinyFileSystem::ReadOnly);
+        if (!pMount->IsMounted())
+            QSKIP("only a process that may mount gets a read-only file system");
+    } else {
+        QVERIFY(QDir().mkpath(strFolder));
+        QFile old(strFolder + "/old.bin");
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        QVERIFY(QFile::setPermissions(strFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (QFileInfo(strFolder).isWritable())
+            QSKIP("root may write into any folder");
+    }
+    const WholeFileWrite written = WriteWholeFile(strFolder + '/' + strName, {"new"});
+    QCOMPARE(int(written.outcome), int(WholeFileWrite::CannotCreate));
+    QCOMPARE(written.strError, strError);
+    QCOMPARE(ReadAll(strFolder + "/old.bin"), QByteArray("old"));
+    QCOMPARE(QDir(strFolder).entryList(QDir::Files), QStringList{"old.bin"});
 }
 
 void TestSafeFile::read_data()
