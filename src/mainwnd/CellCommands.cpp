@@ -43,6 +43,7 @@ int CCellCommands::Run(int nPhrase, int nColumn, const QString& strStepName)
     if (!pPhrase || !CGridColumns::IsCommandColumn(nColumn))
         return 0;
     m_bEmptied = false;
+    const bool bFitted = m_pData->OverCapacityText().isEmpty();
     // Play makes a step only when it processed the sound anew.
     CHistoryStep step(*m_pHistory, strStepName.isEmpty() ? CellStepName(nColumn) : strStepName);
     if (pPhrase->HasNoSound())
@@ -65,8 +66,18 @@ int CCellCommands::Run(int nPhrase, int nColumn, const QString& strStepName)
         if (m_bEmptied)
             GetUserPrompt().ShowMessage(m_pOwner, PhraseWarnings::PhrasesKeptFromTrims({nPhrase}),
                                         PromptStyle::ErrorOk);
+    } else {
+        WarnIfNowOverCapacity(bFitted);
     }
     return 1;
+}
+
+void CCellCommands::WarnIfNowOverCapacity(bool bFitted) const
+{
+    // Said when it happens, not only when Save refuses the set.
+    const QString strOver = m_pData->OverCapacityText();
+    if (bFitted && !strOver.isEmpty())
+        GetUserPrompt().ShowMessage(m_pOwner, strOver, PromptStyle::WarningOk);
 }
 
 int CCellCommands::ImportPhrase(int nPhrase)
@@ -125,6 +136,7 @@ int CCellCommands::RecordPhrase(int nPhrase)
 CCellCommands::FileImport CCellCommands::ImportFiles(int nPhrase, const QStringList& paths,
                                                      const QString& strStepName)
 {
+    const bool bFitted = m_pData->OverCapacityText().isEmpty();
     CHistoryStep step(*m_pHistory, QString());
     FileImport result;
     int nTarget = nPhrase;
@@ -148,6 +160,7 @@ CCellCommands::FileImport CCellCommands::ImportFiles(int nPhrase, const QStringL
     const QString strCount = CPhraseHistory::CountOf(nTarget - nPhrase, "file");
     step.SetName((strStepName.isEmpty() ? QStringLiteral("Import") : strStepName) +
                  QStringLiteral(" of ") + strCount);
+    WarnIfNowOverCapacity(bFitted);
     return result;
 }
 

@@ -50,6 +50,8 @@ private:
     int PlayPhrase(int nPhrase, bool bImported = false);
     int RecordPhrase(int nPhrase);
     bool LoadDroppedSound(int nPhrase, const QString& strPath);
+    // A set that fitted (bFitted) and no longer does: the user hears of it now.
+    void WarnIfNowOverCapacity(bool bFitted) const;
 
     QWidget* m_pOwner;
     CD857Data* m_pData;

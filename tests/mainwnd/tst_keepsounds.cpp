@@ -32,6 +32,8 @@ private slots:
     void playWithoutADeviceKeepsTheSound();
     void numberClickAnchorsTheSelection();
     void deleteOfEmptyRowsChangesNothing();
+    void importOverTheCapacitySaysSoAtOnce_data();
+    void importOverTheCapacitySaysSoAtOnce();
 
 private:
     enum
@@ -211,7 +213,10 @@ void TestKeepSounds::panelChangeThatWouldEmptyIsNotApplied()
     QCOMPARE(pWarning->text(),
              QString("The trims leave nothing of this phrase. Lower the Reduction Level or the "
                      "Silence Threshold, or turn on Sound Level Optimization."));
-    QCOMPARE(m_pDlg->GetPreview()->accessibleDescription(), pWarning->text());
+    // Screen readers hear what the trims keep, and how to keep the sound.
+    QCOMPARE(m_pDlg->GetPreview()->accessibleDescription(),
+             QString("The trims keep nothing of the 0.70 s. Lower the Reduction Level or the "
+                     "Silence Threshold, or turn on Sound Level Optimization."));
     QVERIFY(m_pPrompt->m_messages.isEmpty());
 
     SelectCurrent(LOUD);
@@ -259,6 +264,41 @@ void TestKeepSounds::deleteOfEmptyRowsChangesNothing()
     QCoreApplication::sendPostedEvents();
     QVERIFY(!m_pDlg->GetData()->IsModified());
     QCOMPARE(m_pDlg->GetHistory()->GetStepCount(), 0);
+}
+
+void TestKeepSounds::importOverTheCapacitySaysSoAtOnce_data()
+{
+    QTest::addColumn<bool>("bDrop");
+    QTest::newRow("Open cell") << false;
+    QTest::newRow("drop of several files") << true;
+}
+
+void TestKeepSounds::importOverTheCapacitySaysSoAtOnce()
+{
+    QFETCH(bool, bDrop);
+    // One long sound fills the set up to 100 bytes under the capacity.
+    const int nRoom = 100;
+    CD857Data* pData = m_pDlg->GetData();
+    const int nLong = pData->GetMaxDataSize() - pData->GetDataSize() - CPhrase::WAVE_HEADER_SIZE -
+                      nRoom + Phrase(LOUD)->GetSoundImageSize();
+    QVERIFY(Phrase(LOUD)->LoadWaveFile(WriteWave("long.wav", QByteArray(nLong, '\x90')), 0));
+    Phrase(LOUD)->Reoptimize();
+    TopTrim()->setChecked(false);
+    m_pDlg->GetOptions()->ApplyToPhrase(20);
+    QVERIFY(pData->OverCapacityText().isEmpty());
+
+    if (bDrop) {
+        m_pDlg->ImportSoundFiles(20, {m_strLoud, m_strLoud});
+    } else {
+        m_pPrompt->QueueFile(m_strLoud);
+        ClickCell(20, CVocataDlg::COLUMN_OPEN);
+    }
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QCOMPARE(m_pPrompt->m_messages.first().strText, pData->OverCapacityText());
+    QVERIFY(m_pPrompt->m_messages.first().strText.startsWith("Over Maximum Size"));
+    QCOMPARE(m_pPrompt->m_messages.first().style, PromptStyle::WarningOk);
+    // The sound is kept: the user decides what to shorten.
+    QCOMPARE(Phrase(20)->GetText(), m_strLoud);
 }
 
 QTEST_MAIN(TestKeepSounds)
