@@ -90,10 +90,15 @@ void CRecordingDlg::CreateControls()
     setFont(QFont(QStringLiteral("Courier New")));
 
     auto* pLabels = new QGridLayout;
+    // Each caption is its value's buddy, which screen readers take as the
+    // value's label.
     const auto addPair = [&](int nColumn, const char* pszLabel, const char* pszName) {
-        pLabels->addWidget(new QLabel(QString::fromLatin1(pszLabel), this), 0, nColumn);
+        auto* pCaption = new QLabel(QString::fromLatin1(pszLabel), this);
+        pCaption->setObjectName(QString::fromLatin1(pszName) + QStringLiteral("Caption"));
+        pLabels->addWidget(pCaption, 0, nColumn);
         auto* pValue = new QLabel(this);
         pValue->setObjectName(QString::fromLatin1(pszName));
+        pCaption->setBuddy(pValue);
         pLabels->addWidget(pValue, 0, nColumn + 1);
         return pValue;
     };
@@ -103,6 +108,7 @@ void CRecordingDlg::CreateControls()
 
     m_pTrackBar = new QSlider(Qt::Horizontal, this);
     m_pTrackBar->setObjectName(QStringLiteral("trackBar"));
+    m_pTrackBar->setAccessibleName(tr("Position"));
     m_pTrackBar->setTickPosition(QSlider::NoTicks);
     connect(m_pTrackBar, &QSlider::valueChanged, this, &CRecordingDlg::OnTrackBarMoved);
 

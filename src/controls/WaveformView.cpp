@@ -234,11 +234,17 @@ void CWaveformView::paintEvent(QPaintEvent*)
 
 void CWaveformView::UpdateDescription()
 {
+    const QString strDescription = Description();
+    // Qt tells screen readers of every call, changed or not.
+    if (strDescription != accessibleDescription())
+        setAccessibleDescription(strDescription);
+}
+
+QString CWaveformView::Description() const
+{
     const qsizetype nSpan = GetSpan();
-    if (nSpan == 0) {
-        setAccessibleDescription(tr("No sound"));
-        return;
-    }
+    if (nSpan == 0)
+        return tr("No sound");
     QStringList parts;
     parts << tr("%1, %2 samples").arg(SecondsText(nSpan)).arg(nSpan);
     for (const Stretch& stretch : m_Shaded)
@@ -248,5 +254,5 @@ void CWaveformView::UpdateDescription()
         parts << tr("second trace of %1 samples from %2")
                      .arg(m_Overlay.size())
                      .arg(SecondsText(m_nOverlayOffset));
-    setAccessibleDescription(parts.join(QStringLiteral("; ")));
+    return parts.join(QStringLiteral("; "));
 }

@@ -78,6 +78,7 @@ private:
     void PaintTraces(const QSize& size);
     void Invalidate();
     void UpdateDescription();
+    QString Description() const;
 
     QByteArray m_Samples;
     QByteArray m_Overlay;

@@ -1,9 +1,10 @@
 #include "mainwnd/CapacityStatusBar.h"
 
+#include "controls/FocusFrameLabel.h"
 #include "data/D857Data.h"
 
 #include <QFontMetrics>
-#include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 
 const QColor CCapacityStatusBar::kNormalTextColor(1, 1, 1);
@@ -39,12 +40,15 @@ CCapacityStatusBar::CCapacityStatusBar(QWidget* pClient)
     }
 
     m_pGauge = new QProgressBar(this);
+    m_pGauge->setObjectName(QStringLiteral("capacityGauge"));
+    m_pGauge->setAccessibleName(tr("Space used"));
     m_pGauge->setTextVisible(false);
     m_pGauge->setRange(0, CD857Data::MAX_DATA_SIZE >> 1);
     m_pGauge->setValue(0);
     m_pGauge->setGeometry(parts[0].adjusted(1, 1, -1, -1));
 
-    m_pSizeText = new QLabel(this);
+    m_pSizeText = new CFocusFrameLabel(this);
+    m_pSizeText->setObjectName(QStringLiteral("capacityText"));
     m_pSizeText->setGeometry(parts[1].adjusted(2, 1, -2, -1));
     m_pSizeText->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
 }
@@ -68,4 +72,25 @@ void CCapacityStatusBar::ShowUsage(int nUsed, int nCapacity)
     textPalette.setColor(QPalette::WindowText, m_crSizeText);
     m_pSizeText->setPalette(textPalette);
     m_pSizeText->setText(QString::asprintf("%6d / %6d bytes", nUsed, nCapacity));
+
+    // Each change of the words reaches a screen reader on the object it
+    // follows; Qt would tell it of every call, changed or not.
+    const QString strWords = UsageInWords(nUsed, nCapacity);
+    if (strWords != m_pGauge->accessibleDescription()) {
+        m_pGauge->setAccessibleDescription(strWords);
+        m_pSizeText->setAccessibleName(tr("Space used: ") + strWords);
+    }
+}
+
+QString CCapacityStatusBar::UsageInWords(int nUsed, int nCapacity)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QString strUsage =
+        tr("%1 of %2 bytes").arg(english.toString(nUsed), english.toString(nCapacity));
+    if (nUsed > nCapacity)
+        return strUsage +
+               tr(", over the capacity by %1 bytes").arg(english.toString(nUsed - nCapacity));
+    // Whole percent, cut: the gauge never reads full before the set is.
+    const qint64 nPercent = nCapacity > 0 ? qint64(nUsed) * 100 / nCapacity : 0;
+    return strUsage + tr(", %1 %").arg(nPercent);
 }

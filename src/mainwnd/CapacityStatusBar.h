@@ -8,7 +8,10 @@ class QProgressBar;
 
 // The status bar at the foot of the main window: a gauge of the radio's
 // announcement memory the set takes and the byte count beside it, both in
-// the over-capacity colour once the set no longer fits.
+// the over-capacity colour once the set no longer fits. Screen readers get
+// the usage in words from both ("81,786 of 3,762,324 bytes, 2 %", or "over
+// the capacity by 14,344 bytes"): the gauge "Space used" as its description,
+// the byte count, which Tab reaches, as its name.
 class CCapacityStatusBar : public QFrame
 {
     Q_OBJECT
@@ -21,6 +24,8 @@ public:
 
     // Shows nUsed bytes of nCapacity.
     void ShowUsage(int nUsed, int nCapacity);
+    // The usage as screen readers hear it.
+    static QString UsageInWords(int nUsed, int nCapacity);
 
     QProgressBar* GetGauge() const { return m_pGauge; }
     QLabel* GetSizeText() const { return m_pSizeText; }

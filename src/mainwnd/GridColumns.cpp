@@ -13,7 +13,8 @@ namespace {
 const char* const kSection = "Vocata";
 const char* const kGridWidthKey = "Grid_Width";
 
-void SetColumnPicture(CGridCtrl& grid, int nColumn, CCellPictures::Picture picture)
+// The cells of a command column: its picture, and a button to screen readers.
+void SetUpCommandColumn(CGridCtrl& grid, int nColumn, CCellPictures::Picture picture)
 {
     const int nFirst = grid.GetHeaderRowCount();
     const int nLast = grid.GetRowCount() - 1;
@@ -21,6 +22,7 @@ void SetColumnPicture(CGridCtrl& grid, int nColumn, CCellPictures::Picture pictu
                           CGridCtrl::PICTURE_CENTERED);
     grid.SetCellAttribute(CGridCtrl::ATTR_PICTURE, nFirst, nColumn, nLast, nColumn,
                           CCellPictures::Make(picture));
+    grid.SetCellAttribute(CGridCtrl::ATTR_PRESSABLE, nFirst, nColumn, nLast, nColumn, true);
 }
 } // namespace
 
@@ -50,10 +52,32 @@ void CGridColumns::SetUpGrid(CGridCtrl& grid, int nPhrases)
     grid.SetRowCount(grid.GetHeaderRowCount() + nPhrases);
     for (const GridColumn& column : GridColumns)
         grid.SetColumnWidth(column.nColumn, column.nWidth);
-    SetColumnPicture(grid, COLUMN_OPEN, CCellPictures::PICTURE_OPEN);
-    SetColumnPicture(grid, COLUMN_PLAY, CCellPictures::PICTURE_PLAY);
-    SetColumnPicture(grid, COLUMN_REC, CCellPictures::PICTURE_REC);
+    SetUpCommandColumn(grid, COLUMN_OPEN, CCellPictures::PICTURE_OPEN);
+    SetUpCommandColumn(grid, COLUMN_PLAY, CCellPictures::PICTURE_PLAY);
+    SetUpCommandColumn(grid, COLUMN_REC, CCellPictures::PICTURE_REC);
+    grid.setAccessibleName(QStringLiteral("Phrases"));
+    grid.SetCellNamer(&CGridColumns::CellName);
     grid.SetCurrentRow(1);
+}
+
+QString CGridColumns::CellName(const CGridCtrl& grid, int nRow, int nColumn)
+{
+    const QString strText = grid.GetCellText(nRow, nColumn);
+    if (nRow < grid.GetHeaderRowCount())
+        return strText;
+    const QString strNumber = grid.GetCellText(nRow, COLUMN_NUMBER);
+    switch (nColumn) {
+    case COLUMN_PATH:
+        return strText.isEmpty() ? QStringLiteral("empty") : strText;
+    case COLUMN_OPEN:
+        return QStringLiteral("Open phrase ") + strNumber;
+    case COLUMN_PLAY:
+        return QStringLiteral("Play phrase ") + strNumber;
+    case COLUMN_REC:
+        return QStringLiteral("Record phrase ") + strNumber;
+    default:
+        return strText;
+    }
 }
 
 void CGridColumns::LoadWidths(CGridCtrl& grid, IProfile* pProfile)

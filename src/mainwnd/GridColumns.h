@@ -43,8 +43,13 @@ public:
 
     static QString Title(int nColumn);
     // The grid's columns and their titles, widths and pictures, with a row
-    // for each of nPhrases; the first phrase's row is current.
+    // for each of nPhrases; the first phrase's row is current. The grid is
+    // named "Phrases" to screen readers, its cells as CellName says.
     static void SetUpGrid(CGridCtrl& grid, int nPhrases);
+    // What a screen reader hears for a cell: the Open, Play and Rec cells
+    // say what they do to which phrase ("Play phrase 3", the number as its
+    // row shows it), an empty File Path cell says "empty", the rest their text.
+    static QString CellName(const CGridCtrl& grid, int nRow, int nColumn);
     // The column widths the user left, kept in the settings as "Grid_Width".
     static void LoadWidths(CGridCtrl& grid, IProfile* pProfile);
     static void SaveWidths(const CGridCtrl& grid, IProfile* pProfile);

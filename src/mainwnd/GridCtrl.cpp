@@ -1,5 +1,7 @@
 #include "mainwnd/GridCtrl.h"
 
+#include "mainwnd/AccessibleGrid.h"
+#include "mainwnd/GridCellDelegate.h"
 #include "mainwnd/RowClipboard.h"
 
 #include <QAbstractButton>
@@ -13,47 +15,12 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QStyleOptionHeader>
 #include <QStylePainter>
-#include <QStyledItemDelegate>
 
 namespace {
-// Where a cell's picture goes; set by SetCellAttribute(ATTR_PICTURE_PLACEMENT).
-constexpr int kPlacementRole = Qt::UserRole + 1;
-
-// Draws the cell background as usual and a picture cell's picture in the
-// middle of the cell instead of before the text.
-class CPictureCellDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* pPainter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
-    {
-        const QVariant picture = index.data(Qt::DecorationRole);
-        if (index.data(kPlacementRole).toInt() != CGridCtrl::PICTURE_CENTERED ||
-            !picture.canConvert<QPixmap>()) {
-            QStyledItemDelegate::paint(pPainter, option, index);
-            return;
-        }
-        QStyleOptionViewItem background = option;
-        initStyleOption(&background, index);
-        background.icon = QIcon();
-        background.features &= ~QStyleOptionViewItem::HasDecoration;
-        background.text.clear();
-        const QWidget* pWidget = option.widget;
-        QStyle* pStyle = pWidget ? pWidget->style() : QApplication::style();
-        pStyle->drawControl(QStyle::CE_ItemViewItem, &background, pPainter, pWidget);
-
-        const QPixmap pixmap = picture.value<QPixmap>();
-        QRect target(QPoint(0, 0), pixmap.size());
-        target.moveCenter(option.rect.center());
-        pPainter->drawPixmap(target, pixmap);
-    }
-};
+// Marks a cell that acts as a button; set by SetCellAttribute(ATTR_PRESSABLE).
+constexpr int kPressableRole = Qt::UserRole + 2;
 
 int ButtonCode(Qt::MouseButton button)
 {
@@ -90,6 +57,7 @@ int EffectCode(Qt::DropAction action)
 
 CGridCtrl::CGridCtrl(QWidget* pParent) : QTableWidget(pParent)
 {
+    CAccessibleGrid::Install();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -100,7 +68,7 @@ CGridCtrl::CGridCtrl(QWidget* pParent) : QTableWidget(pParent)
     setWordWrap(false);
     // Tab moves on to the next control, as in the rest of the window.
     setTabKeyNavigation(false);
-    setItemDelegate(new CPictureCellDelegate(this));
+    setItemDelegate(new CGridCellDelegate(this));
 
     // The titles and numbers are cells of the grid, not buttons: a press on
     // them reaches the window's handlers and selects nothing by itself.
@@ -294,12 +262,61 @@ void CGridCtrl::SetCellText(int nRow, int nColumn, const QString& strText)
 {
     if (nRow == 0 && nColumn == 0) {
         m_strCornerText = strText;
+        verticalHeader()->setAccessibleName(strText);
         if (m_pCorner)
             m_pCorner->update();
         return;
     }
     if (QTableWidgetItem* pItem = EnsureItem(nRow, nColumn))
         pItem->setText(strText);
+}
+
+QString CGridCtrl::GetCellName(int nRow, int nColumn) const
+{
+    return m_namer ? m_namer(*this, nRow, nColumn) : GetCellText(nRow, nColumn);
+}
+
+bool CGridCtrl::IsCellPressable(int nRow, int nColumn) const
+{
+    if (nRow < HEADER_ROWS || nColumn < HEADER_COLUMNS)
+        return false;
+    const QTableWidgetItem* pItem = item(ToTable(nRow), ToTable(nColumn));
+    return pItem && pItem->data(kPressableRole).toBool();
+}
+
+void CGridCtrl::PressCell(int nRow, int nColumn)
+{
+    if (IsCellPressable(nRow, nColumn))
+        emit OnGridCellPressed(nRow, nColumn);
+}
+
+bool CGridCtrl::IsCellSelected(int nRow, int nColumn) const
+{
+    if (nRow < HEADER_ROWS || nColumn < HEADER_COLUMNS)
+        return false;
+    return selectionModel()->isSelected(model()->index(ToTable(nRow), ToTable(nColumn)));
+}
+
+QRect CGridCtrl::GetCellScreenRect(int nRow, int nColumn) const
+{
+    if (nRow < 0 || nColumn < 0 || nRow >= GetRowCount() || nColumn >= GetColumnCount())
+        return QRect();
+    if (nRow == 0 && nColumn == 0)
+        return m_pCorner ? QRect(m_pCorner->mapToGlobal(QPoint(0, 0)), m_pCorner->size()) : QRect();
+    if (nRow == 0) {
+        const QHeaderView* pTitles = horizontalHeader();
+        const QRect section(pTitles->sectionViewportPosition(ToTable(nColumn)), 0,
+                            pTitles->sectionSize(ToTable(nColumn)), pTitles->height());
+        return section.translated(pTitles->viewport()->mapToGlobal(QPoint(0, 0)));
+    }
+    if (nColumn == 0) {
+        const QHeaderView* pNumbers = verticalHeader();
+        const QRect section(0, pNumbers->sectionViewportPosition(ToTable(nRow)), pNumbers->width(),
+                            pNumbers->sectionSize(ToTable(nRow)));
+        return section.translated(pNumbers->viewport()->mapToGlobal(QPoint(0, 0)));
+    }
+    const QRect cell = visualRect(model()->index(ToTable(nRow), ToTable(nColumn)));
+    return cell.translated(viewport()->mapToGlobal(QPoint(0, 0)));
 }
 
 QTableWidgetItem* CGridCtrl::EnsureItem(int nRow, int nColumn)
@@ -424,6 +441,14 @@ bool CGridCtrl::SelectOnPress(const QPoint& cell, Qt::KeyboardModifiers modifier
     return true;
 }
 
+void CGridCtrl::focusInEvent(QFocusEvent* pEvent)
+{
+    QTableWidget::focusInEvent(pEvent);
+    // The grid itself is reported focused once this returns: the cell follows.
+    QMetaObject::invokeMethod(
+        this, [this] { CAccessibleGrid::NotifyFocusedCell(this); }, Qt::QueuedConnection);
+}
+
 void CGridCtrl::keyPressEvent(QKeyEvent* pEvent)
 {
     static const QHash<int, CursorAction> kMoves = {
@@ -500,7 +525,9 @@ void CGridCtrl::SetCellAttribute(int nAttribute, int nRow1, int nColumn1, int nR
             if (nAttribute == ATTR_PICTURE)
                 pItem->setData(Qt::DecorationRole, value);
             else if (nAttribute == ATTR_PICTURE_PLACEMENT)
-                pItem->setData(kPlacementRole, value);
+                pItem->setData(CGridCellDelegate::kPlacementRole, value);
+            else if (nAttribute == ATTR_PRESSABLE)
+                pItem->setData(kPressableRole, value);
         }
     }
 }

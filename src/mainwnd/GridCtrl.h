@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 class QAbstractButton;
 class QMimeData;
 
@@ -31,6 +33,7 @@ public:
     {
         ATTR_PICTURE = 3,           // value: a QPixmap
         ATTR_PICTURE_PLACEMENT = 4, // value: PICTURE_CENTERED
+        ATTR_PRESSABLE = 5,         // value: true for a cell that acts as a button
     };
     enum
     {
@@ -43,6 +46,9 @@ public:
         DROPEFFECT_COPY = 1,
         DROPEFFECT_MOVE = 2,
     };
+
+    // What screen readers hear for the cell at (nRow, nColumn).
+    using CellNamer = std::function<QString(const CGridCtrl& grid, int nRow, int nColumn)>;
 
     explicit CGridCtrl(QWidget* pParent = nullptr);
 
@@ -69,7 +75,22 @@ public:
     int GetRowHeight(int nRow) const;
 
     QString GetCellText(int nRow, int nColumn) const;
+    // The text of (0, 0) is the number column's title; it names the
+    // column of numbers too.
     void SetCellText(int nRow, int nColumn, const QString& strText);
+
+    // A cell's accessible name: what the namer says, or else its text.
+    void SetCellNamer(CellNamer namer) { m_namer = std::move(namer); }
+    QString GetCellName(int nRow, int nColumn) const;
+    // Cells marked ATTR_PRESSABLE act as buttons for assistive technology:
+    // pressing one emits OnGridCellPressed; other cells ignore a press.
+    bool IsCellPressable(int nRow, int nColumn) const;
+    void PressCell(int nRow, int nColumn);
+    bool IsCellSelected(int nRow, int nColumn) const;
+    // The cell's rectangle on the screen; empty for a cell that is none.
+    QRect GetCellScreenRect(int nRow, int nColumn) const;
+    // The cell (column, row) at a screen position; (-1, -1) outside every cell.
+    QPoint CellAt(const QPoint& globalPos) const;
 
     bool IsRowOnScreen(int nRow) const;
     bool IsColumnOnScreen(int nColumn) const;
@@ -102,6 +123,8 @@ signals:
     void OnGridMouseDown(int nButton, int nShift, int nX, int nY);
     // The current cell changed.
     void OnGridCellChanged();
+    // Assistive technology pressed a cell marked ATTR_PRESSABLE.
+    void OnGridCellPressed(int nRow, int nColumn);
     // A drag of the selected rows begins (its handler puts the rows in the
     // drag's data), ends, or rows are dropped on the grid.
     void OnGridDragStart(QMimeData* pData, int nAllowedEffects);
@@ -110,6 +133,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    // Screen readers hear the current cell, not the whole grid.
+    void focusInEvent(QFocusEvent* pEvent) override;
     // Shift with the arrow, page and home keys extends the selection from
     // its anchor, wherever the anchor was set.
     void keyPressEvent(QKeyEvent* pEvent) override;
@@ -121,8 +146,6 @@ private:
     // Table indices of grid rows and columns, and back.
     static int ToTable(int nGridIndex) { return nGridIndex - 1; }
     static int ToGrid(int nTableIndex) { return nTableIndex + 1; }
-    // The grid cell at a global position; (-1, -1) outside every cell.
-    QPoint CellAt(const QPoint& globalPos) const;
     QTableWidgetItem* EnsureItem(int nRow, int nColumn);
     void OnSectionResized(int nLogical, int nNewPixels);
     void StartDrag();
@@ -138,6 +161,7 @@ private:
     void PaintCorner();
 
     QVector<int> m_aColumnTwips;
+    CellNamer m_namer;
     QString m_strCornerText;
     QAbstractButton* m_pCorner = nullptr;
     bool m_bDragPending = false;

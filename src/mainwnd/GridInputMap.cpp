@@ -18,6 +18,10 @@ CGridInputMap::CGridInputMap(CGridCtrl* pGrid, COptimizeRulesDlg* pOptions, Cell
       m_openMenu(std::move(openMenu)), m_selectPhrase(std::move(selectPhrase))
 {
     connect(m_pGrid, &CGridCtrl::OnGridMouseDown, this, &CGridInputMap::OnGridMouseDown);
+    // A screen reader's press on a cell does what Enter does there.
+    connect(m_pGrid, &CGridCtrl::OnGridCellPressed, this, [this](int nRow, int nColumn) {
+        DispatchCell(nRow, nColumn, CGridColumns::ActionOf(nColumn, &GridColumn::nEnterAction));
+    });
     for (QObject* pTarget :
          {static_cast<QObject*>(m_pGrid), static_cast<QObject*>(m_pGrid->viewport()),
           static_cast<QObject*>(m_pGrid->horizontalHeader()->viewport()),
@@ -152,15 +156,17 @@ int CGridInputMap::DispatchPointerCell(int nPointerRow, int nPointerColumn,
     // the grid does that from the selection's anchor.
     if ((modifiers & Qt::ShiftModifier) && nAction != CGridColumns::CellActionCommand)
         return 0;
-    const int nPhrase = CGridColumns::PhraseNumberFromText(
-        m_pGrid->GetCellText(nPointerRow, CGridColumns::COLUMN_NUMBER));
-    return m_dispatch(nPointerRow, nPhrase, nPointerColumn, nAction);
+    return DispatchCell(nPointerRow, nPointerColumn, nAction);
 }
 
 int CGridInputMap::DispatchCurrentCell(int nAction)
 {
-    const int nRow = m_pGrid->GetCurrentRow();
+    return DispatchCell(m_pGrid->GetCurrentRow(), m_pGrid->GetCurrentColumn(), nAction);
+}
+
+int CGridInputMap::DispatchCell(int nRow, int nColumn, int nAction)
+{
     const int nPhrase =
         CGridColumns::PhraseNumberFromText(m_pGrid->GetCellText(nRow, CGridColumns::COLUMN_NUMBER));
-    return m_dispatch(nRow, nPhrase, m_pGrid->GetCurrentColumn(), nAction);
+    return m_dispatch(nRow, nPhrase, nColumn, nAction);
 }

@@ -12,7 +12,8 @@ class QEvent;
 // Which key or click on which grid cell runs what. It watches the grid and
 // the window's buttons and turns Enter, Space, double-clicks and clicks on
 // cells into the cell actions of the columns' table before the grid handles
-// them; the menu keys and right-clicks open the Edit menu. A press on a cell
+// them, and a screen reader's press on a cell into its Enter action; the menu
+// keys and right-clicks open the Edit menu. A press on a cell
 // selects its row, and on the corner every row.
 class CGridInputMap : public QObject
 {
@@ -46,6 +47,8 @@ private:
     bool TranslateOtherInput(QEvent* pEvent);
     int DispatchPointerCell(int nPointerRow, int nPointerColumn, Qt::KeyboardModifiers modifiers);
     int DispatchCurrentCell(int nAction);
+    // Runs nAction on the cell at (nRow, nColumn), with the phrase its row shows.
+    int DispatchCell(int nRow, int nColumn, int nAction);
 
     CGridCtrl* m_pGrid;
     COptimizeRulesDlg* m_pOptions;

@@ -1,6 +1,7 @@
 #include "PhrasePreviewPane.h"
 
 #include "audio/Phrase.h"
+#include "controls/FocusFrameLabel.h"
 #include "controls/WaveformView.h"
 #include "data/DData.h"
 #include "mainwnd/PhraseWarnings.h"
@@ -45,10 +46,9 @@ CPhrasePreviewPane::CPhrasePreviewPane(QWidget* pParent, CDData* pData)
     m_pView->setObjectName(QStringLiteral("phraseWaveform"));
     m_pView->setAccessibleName(tr("Waveform of the current phrase"));
 
-    m_pLengths = new QLabel(this);
+    // Read by its text, so that each new line reaches screen readers.
+    m_pLengths = new CFocusFrameLabel(this);
     m_pLengths->setObjectName(QStringLiteral("phraseLengths"));
-    m_pLengths->setAccessibleName(tr("Length before and after"));
-    m_pLengths->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_pWarning = new QLabel(PhraseWarnings::TrimsLeaveNothing(), this);
     m_pWarning->setObjectName(QStringLiteral("phraseWarning"));
@@ -145,7 +145,21 @@ void CPhrasePreviewPane::ShowPreview(bool bStoredOnly)
                                     : m_Preview.Summary());
     const bool bEmptied = nRaw > 0 && m_Preview.GetProcessed().isEmpty();
     m_pWarning->setVisible(bEmptied);
-    setAccessibleDescription(bEmptied ? m_pWarning->text() : QString());
+    if (bStoredOnly)
+        Describe(tr("As stored in the data file: the trims have no source sound to work on."));
+    else if (bEmptied)
+        Describe(m_Preview.KeptInWords() + QLatin1Char(' ') + PhraseWarnings::KeepAdvice());
+    else
+        Describe(m_Preview.KeptInWords());
+}
+
+void CPhrasePreviewPane::Describe(const QString& strWords)
+{
+    // Qt tells screen readers of every call, changed or not.
+    if (strWords == accessibleDescription())
+        return;
+    setAccessibleDescription(strWords);
+    m_pLengths->setAccessibleDescription(strWords);
 }
 
 void CPhrasePreviewPane::ClearPreview()
@@ -156,8 +170,8 @@ void CPhrasePreviewPane::ClearPreview()
     m_ShownKey.clear();
     m_pView->Clear();
     m_pWarning->hide();
-    setAccessibleDescription(QString());
     m_pLengths->setText(tr("No sound"));
+    Describe(tr("No sound"));
 }
 
 void CPhrasePreviewPane::FollowPlayback()

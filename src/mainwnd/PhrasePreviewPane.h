@@ -17,7 +17,9 @@ class QLabel;
 // make it, before it is applied: the raw sound with the stretches the trims
 // would remove shaded, the processed sound drawn over it, and the lengths
 // before and after. The chain runs on a copy, so the phrase never changes.
-// While the phrase plays, a cursor follows what is heard.
+// While the phrase plays, a cursor follows what is heard. Tab reaches the
+// line of lengths; the pane and that line describe to screen readers what
+// the trims keep.
 class CPhrasePreviewPane : public QWidget
 {
     Q_OBJECT
@@ -40,6 +42,8 @@ private:
     QByteArray SourceOf(const CPhrase& phrase);
     void ShowPreview(bool bStoredOnly);
     void ClearPreview();
+    // What the trims keep, as the pane's and the lengths' description.
+    void Describe(const QString& strWords);
     void FollowPlayback();
 
     CDData* m_pData;

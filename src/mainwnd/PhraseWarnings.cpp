@@ -19,7 +19,12 @@ QString NumberList(const QVector<int>& phrases)
 
 QString PhraseWarnings::TrimsLeaveNothing()
 {
-    return QStringLiteral("The trims leave nothing of this phrase. ") + QLatin1String(kKeepAdvice);
+    return QStringLiteral("The trims leave nothing of this phrase. ") + KeepAdvice();
+}
+
+QString PhraseWarnings::KeepAdvice()
+{
+    return QLatin1String(kKeepAdvice);
 }
 
 QString PhraseWarnings::PhrasesKeptFromTrims(const QVector<int>& phrases)

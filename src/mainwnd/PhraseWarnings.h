@@ -10,6 +10,8 @@ namespace PhraseWarnings {
 
 // The preview's line when the chain leaves nothing of the current phrase.
 QString TrimsLeaveNothing();
+// How to keep a sound that the trims would empty.
+QString KeepAdvice();
 // The trims would have emptied these phrases: they keep the sounds they had.
 QString PhrasesKeptFromTrims(const QVector<int>& phrases);
 // Files not imported because the trims would leave nothing of them.

@@ -1,5 +1,6 @@
 #include "mainwnd/VocataDlg.h"
 
+#include "controls/CommandButton.h"
 #include "data/D857Data.h"
 #include "mainwnd/AppIcon.h"
 #include "mainwnd/CapacityStatusBar.h"
@@ -128,7 +129,8 @@ void CVocataDlg::CreateControls()
 QPushButton* CVocataDlg::CreateButton(const QString& strText, int nX)
 {
     const CDialogUnits units(font());
-    auto* pButton = new QPushButton(strText, m_pClient);
+    // No default-button ring: only the control with the focus looks focused.
+    auto* pButton = new CCommandButton(strText, m_pClient);
     pButton->setGeometry(units.Rect(nX, 8, 49, 20));
     return pButton;
 }
@@ -195,6 +197,10 @@ void CVocataDlg::CreateMenus()
 
     auto* pHelpKey = new QShortcut(QKeySequence::HelpContents, this);
     connect(pHelpKey, &QShortcut::activated, this, &CVocataDlg::OnHelp);
+    // F10 opens the first menu, as on the other desktops.
+    auto* pMenuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(pMenuKey, &QShortcut::activated, pMenuBar,
+            [pMenuBar] { pMenuBar->setActiveAction(pMenuBar->actions().constFirst()); });
 }
 
 void CVocataDlg::OnFileNew()

@@ -3,6 +3,19 @@
 #include "share/SoundSeconds.h"
 
 #include <QString>
+#include <QStringList>
+
+namespace {
+
+// A stretch cut or kept, in seconds: never as nothing when it is something.
+QString StretchText(qsizetype nSamples)
+{
+    const QString strSeconds = FormatSeconds(nSamples);
+    return nSamples > 0 && strSeconds == QLatin1String("0.00") ? QStringLiteral("less than 0.01 s")
+                                                               : strSeconds + QStringLiteral(" s");
+}
+
+} // namespace
 
 void CChainPreview::Compute(const QByteArray& raw, const COptimizer* pChain)
 {
@@ -35,4 +48,21 @@ QString CChainPreview::Summary() const
     if (GetLevelFactor() != 1.0)
         strText += QStringLiteral(", level \u00d7%1").arg(GetLevelFactor(), 0, 'f', 2);
     return strText;
+}
+
+QString CChainPreview::KeptInWords() const
+{
+    const QString strWhole = FormatSeconds(GetRawLength()) + QStringLiteral(" s");
+    if (GetProcessed().isEmpty())
+        return QStringLiteral("The trims keep nothing of the %1.").arg(strWhole);
+    QStringList cuts;
+    if (GetLeadingCut() > 0)
+        cuts.append(StretchText(GetLeadingCut()) + QStringLiteral(" at the start"));
+    if (GetTrailingCut() > 0)
+        cuts.append(StretchText(GetTrailingCut()) + QStringLiteral(" at the end"));
+    if (cuts.isEmpty())
+        return QStringLiteral("The trims keep all of the %1.").arg(strWhole);
+    const qsizetype nKept = GetRawLength() - GetLeadingCut() - GetTrailingCut();
+    return QStringLiteral("The trims keep %1 of the %2: they cut %3.")
+        .arg(StretchText(nKept), strWhole, cuts.join(QStringLiteral(" and ")));
 }

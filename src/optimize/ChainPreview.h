@@ -32,6 +32,10 @@ public:
     // "1.25 s, 10000 bytes -> 0.80 s, 6416 bytes" and, when the level changes,
     // "level x1.52".
     QString Summary() const;
+    // What the trims keep, in words: "The trims keep 1.19 s of the 1.43 s:
+    // they cut 0.12 s at the start and 0.12 s at the end.", "The trims keep
+    // all of the 1.43 s." or "The trims keep nothing of the 1.43 s."
+    QString KeptInWords() const;
 
 private:
     QByteArray m_Raw;

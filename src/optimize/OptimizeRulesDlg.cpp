@@ -1,6 +1,8 @@
 #include "OptimizeRulesDlg.h"
 
+#include "controls/ClickCheckBox.h"
 #include "controls/EditBase.h"
+#include "controls/LabelledComboBox.h"
 #include "controls/UpDownCtrl.h"
 #include "share/Profile.h"
 
@@ -107,7 +109,7 @@ void COptimizeRulesDlg::CreateControls()
     const QString strSoundLevel = QStringLiteral("&Sound Level Optimization");
     QLabel* pSoundLevelLabel = makeLabel(strSoundLevel, "1101");
     // The check boxes carry four blanks: their row's label says what they are.
-    m_pSoundLevelCheck = new QCheckBox(QStringLiteral("    "), this);
+    m_pSoundLevelCheck = new CClickCheckBox(QStringLiteral("    "), this);
     m_pSoundLevelCheck->setObjectName(QStringLiteral("2201"));
     m_pSoundLevelCheck->setAccessibleName(WithoutAccessKey(strSoundLevel));
     pSoundLevelLabel->setBuddy(m_pSoundLevelCheck);
@@ -118,7 +120,8 @@ void COptimizeRulesDlg::CreateControls()
 
     m_Top = CreateTrimRow(QStringLiteral("Trim &Top Silence"),
                           {"1102", "2202", "2101", "2301", "1087"});
-    m_End = CreateTrimRow(QStringLiteral("Trim &End Silence"),
+    // Alt+E belongs to the window's Edit menu.
+    m_End = CreateTrimRow(QStringLiteral("Trim E&nd Silence"),
                           {"1103", "2203", "2102", "2302", "1088"});
     int nRow = 2;
     for (const TrimRow* pRow : {&m_Top, &m_End}) {
@@ -147,19 +150,19 @@ COptimizeRulesDlg::TrimRow COptimizeRulesDlg::CreateTrimRow(const QString& strLa
 
     row.pLabel = new CAccessKeyLabel(strLabel, this);
     row.pLabel->setObjectName(QString::fromLatin1(ids.pszLabel));
-    row.pCheck = new QCheckBox(QStringLiteral("    "), this);
+    row.pCheck = new CClickCheckBox(QStringLiteral("    "), this);
     row.pCheck->setObjectName(QString::fromLatin1(ids.pszCheck));
     row.pCheck->setAccessibleName(strRowName);
     row.pLabel->setBuddy(row.pCheck);
     QCheckBox* pCheck = row.pCheck;
     connect(pCheck, &QCheckBox::clicked, this, [this, pCheck] { OnControlChanged(pCheck); });
 
-    row.pList = new QComboBox(this);
-    row.pList->setObjectName(QString::fromLatin1(ids.pszList));
-    row.pList->setAccessibleName(strRowName + QStringLiteral(", Silence Threshold"));
+    auto* pList = new CLabelledComboBox(this);
+    pList->setObjectName(QString::fromLatin1(ids.pszList));
+    pList->SetLabel(strRowName + QStringLiteral(", Silence Threshold"));
     for (const ThresholdItem& item : kThresholds)
-        row.pList->addItem(QString::fromUtf16(item.pszLabel));
-    QComboBox* pList = row.pList;
+        pList->addItem(QString::fromUtf16(item.pszLabel));
+    row.pList = pList;
     connect(pList, &QComboBox::activated, this, [this, pList] { OnControlChanged(pList); });
 
     const QString strLevelName = strRowName + QStringLiteral(", Reduction Level");

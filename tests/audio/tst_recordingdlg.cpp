@@ -7,6 +7,7 @@
 #include "controls/LevelMeter.h"
 #include "controls/WaveformView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -377,6 +378,42 @@ private slots:
         QTest::mouseClick(Button("cancel"), Qt::LeftButton);
         QCOMPARE(m_pDlg->result(), int(IDCANCEL));
         QVERIFY(!m_pDlg->isVisible());
+    }
+
+    void trackBarIsNamed()
+    {
+        QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(TrackBar());
+        QVERIFY(pAccessible);
+        QCOMPARE(pAccessible->role(), QAccessible::Slider);
+        QCOMPARE(pAccessible->text(QAccessible::Name), QStringLiteral("Position"));
+    }
+
+    void valuesAreLabelledByTheirCaptions_data()
+    {
+        QTest::addColumn<QString>("strValue");
+        QTest::addColumn<QString>("strCaption");
+        QTest::newRow("position") << "position"
+                                  << " Position";
+        QTest::newRow("length") << "length"
+                                << " Length";
+        QTest::newRow("size") << "size"
+                              << " Wave Data Size ";
+    }
+
+    void valuesAreLabelledByTheirCaptions()
+    {
+        QFETCH(QString, strValue);
+        QFETCH(QString, strCaption);
+        // A screen reader reads the value as the label's name and finds
+        // what it is through the label relation.
+        auto* pValue = m_pDlg->findChild<QLabel*>(strValue);
+        QVERIFY(pValue);
+        QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(pValue);
+        QCOMPARE(pAccessible->text(QAccessible::Name), pValue->text());
+        QStringList captions;
+        for (const auto& [pOther, relation] : pAccessible->relations(QAccessible::Label))
+            captions.append(pOther->text(QAccessible::Name));
+        QCOMPARE(captions, QStringList{strCaption});
     }
 };
 

@@ -46,6 +46,8 @@ private slots:
     void stretchesMatchTheChain();
     void withoutChainNothingChanges();
     void summaryGivesLengthsBeforeAndAfter();
+    void keptInWords_data();
+    void keptInWords();
 };
 
 void TestChainPreview::stretchesMatchTheChain_data()
@@ -141,6 +143,52 @@ void TestChainPreview::summaryGivesLengthsBeforeAndAfter()
     // 158 is the highest sample: the excursions grow by 16129 / 31 / 128.
     QCOMPARE(preview.Summary(),
              QStringLiteral("0.31 s, 2500 bytes \u2192 0.17 s, 1429 bytes, level \u00d74.06"));
+}
+
+void TestChainPreview::keptInWords_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<bool>("bChain");
+    QTest::addColumn<bool>("bTop");
+    QTest::addColumn<bool>("bEnd");
+    QTest::addColumn<QString>("strWords");
+
+    // 2500 samples, 597 cut before the voice and 490 after it.
+    const QByteArray voice = QuietVoice();
+    QTest::newRow("both trims") << voice << true << true << true
+                                << "The trims keep 0.17 s of the 0.31 s: they cut 0.07 s at the "
+                                   "start and 0.06 s at the end.";
+    QTest::newRow("leading trim")
+        << voice << true << true << false
+        << "The trims keep 0.23 s of the 0.31 s: they cut 0.07 s at the start.";
+    QTest::newRow("trailing trim")
+        << voice << true << false << true
+        << "The trims keep 0.25 s of the 0.31 s: they cut 0.06 s at the end.";
+    QTest::newRow("trims off") << voice << true << false << false
+                               << "The trims keep all of the 0.31 s.";
+    QTest::newRow("no chain") << voice << false << true << true
+                              << "The trims keep all of the 0.31 s.";
+    QTest::newRow("silence only") << Level(3000, 128) << true << true << true
+                                  << "The trims keep nothing of the 0.37 s.";
+    // The leading trim keeps 403 samples of the silence before the voice:
+    // of 460, it cuts too few for a hundredth.
+    QTest::newRow("short cut")
+        << Level(460, 128) + QuietVoice().mid(1000, 1000) << true << true << false
+        << "The trims keep 0.17 s of the 0.18 s: they cut less than 0.01 s at the start.";
+}
+
+void TestChainPreview::keptInWords()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(bool, bChain);
+    QFETCH(bool, bTop);
+    QFETCH(bool, bEnd);
+    QFETCH(QString, strWords);
+
+    const auto pChain = CreateOptimizerChain(Settings(false, bTop, bEnd));
+    CChainPreview preview;
+    preview.Compute(raw, bChain ? pChain.get() : nullptr);
+    QCOMPARE(preview.KeptInWords(), strWords);
 }
 
 QTEST_APPLESS_MAIN(TestChainPreview)

@@ -11,6 +11,7 @@
 #include "optimize/OptimizeRulesDlg.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -189,6 +190,8 @@ private slots:
     void labelsAndAccessKeys_data();
     void labelsAndAccessKeys();
     void thresholdLists();
+    void thresholdListsReadTheirChoice_data();
+    void thresholdListsReadTheirChoice();
     void levelEdits();
     void thresholdFromLabel_data();
     void thresholdFromLabel();
@@ -269,8 +272,9 @@ void TestOptimizeRulesDlg::labelsAndAccessKeys_data()
     QTest::newRow("1102") << "1102"
                           << "Trim &Top Silence"
                           << "2202";
+    // Alt+E is the window's Edit menu.
     QTest::newRow("1103") << "1103"
-                          << "Trim &End Silence"
+                          << "Trim E&nd Silence"
                           << "2203";
 }
 
@@ -305,6 +309,46 @@ void TestOptimizeRulesDlg::thresholdLists()
     }
     QCOMPARE(List("2101")->accessibleName(), QStringLiteral("Trim Top Silence, Silence Threshold"));
     QCOMPARE(List("2102")->accessibleName(), QStringLiteral("Trim End Silence, Silence Threshold"));
+}
+
+void TestOptimizeRulesDlg::thresholdListsReadTheirChoice_data()
+{
+    QTest::addColumn<QString>("strId");
+    QTest::addColumn<int>("nIndex");
+    QTest::addColumn<QString>("strName");
+
+    QTest::newRow("top, standard")
+        << "2101" << 2 << "Trim Top Silence, Silence Threshold: Standard";
+    QTest::newRow("top, 5") << "2101" << 0
+                            << "Trim Top Silence, Silence Threshold: " + kPlusMinus + "5";
+    QTest::newRow("end, standard")
+        << "2102" << 2 << "Trim End Silence, Silence Threshold: Standard";
+    QTest::newRow("end, 30") << "2102" << 5
+                             << "Trim End Silence, Silence Threshold: " + kPlusMinus + "30";
+}
+
+void TestOptimizeRulesDlg::thresholdListsReadTheirChoice()
+{
+    QFETCH(QString, strId);
+    QFETCH(int, nIndex);
+    QFETCH(QString, strName);
+
+    // A screen reader hears what the list sets and what it is set to, as the
+    // user leaves it or changes it.
+    Click(Check("2202"));
+    Click(Check("2203"));
+    QComboBox* pList = List(strId);
+    pList->setFocus();
+    QTest::keyClick(pList, Qt::Key_Home);
+    for (int i = 0; i < nIndex; ++i)
+        QTest::keyClick(pList, Qt::Key_Down);
+    QCOMPARE(pList->currentIndex(), nIndex);
+    QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(pList);
+    QVERIFY(pAccessible);
+    QCOMPARE(pAccessible->role(), QAccessible::ComboBox);
+    QCOMPARE(pAccessible->text(QAccessible::Name), strName);
+    QCOMPARE(pAccessible->text(QAccessible::Value), pList->currentText());
+    QVERIFY(pAccessible->state().focused);
 }
 
 void TestOptimizeRulesDlg::levelEdits()
@@ -423,24 +467,40 @@ void TestOptimizeRulesDlg::checkBoxClickAppliesChain_data()
 {
     QTest::addColumn<QString>("strCheckId");
     QTest::addColumn<OptimizeSettings>("expected");
+    QTest::addColumn<bool>("bScreenReader");
 
     OptimizeSettings settings;
     settings.bSoundLevel = true;
-    QTest::newRow("2201") << "2201" << settings;
+    QTest::newRow("2201") << "2201" << settings << false;
+    QTest::newRow("2201, screen reader's Toggle") << "2201" << settings << true;
     settings = OptimizeSettings();
     settings.bTopCut = true;
-    QTest::newRow("2202") << "2202" << settings;
+    QTest::newRow("2202") << "2202" << settings << false;
+    QTest::newRow("2202, screen reader's Toggle") << "2202" << settings << true;
     settings = OptimizeSettings();
     settings.bEndCut = true;
-    QTest::newRow("2203") << "2203" << settings;
+    QTest::newRow("2203") << "2203" << settings << false;
+    QTest::newRow("2203, screen reader's Toggle") << "2203" << settings << true;
 }
 
 void TestOptimizeRulesDlg::checkBoxClickAppliesChain()
 {
     QFETCH(QString, strCheckId);
     QFETCH(OptimizeSettings, expected);
+    QFETCH(bool, bScreenReader);
 
-    Click(Check(strCheckId));
+    const auto tick = [&] {
+        if (!bScreenReader) {
+            Click(Check(strCheckId));
+            return;
+        }
+        QAccessibleInterface* pAccessible =
+            QAccessible::queryAccessibleInterface(Check(strCheckId));
+        QCOMPARE(pAccessible->text(QAccessible::Name), Check(strCheckId)->accessibleName());
+        pAccessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(pAccessible->state().checked, Check(strCheckId)->isChecked());
+    };
+    tick();
     QVERIFY(Check(strCheckId)->isChecked());
     VerifyEnables();
     QCOMPARE(CurrentRules(), RulesOf(expected));
@@ -448,7 +508,7 @@ void TestOptimizeRulesDlg::checkBoxClickAppliesChain()
         QVERIFY(FindCut(m_pData->GetPhrase(0)->GetOptimizer(), 2)->IsEnabled());
 
     // Unticked again, the phrase gets a chain with everything off.
-    Click(Check(strCheckId));
+    tick();
     VerifyEnables();
     QCOMPARE(CurrentRules(), RulesOf(OptimizeSettings()));
 }
@@ -806,7 +866,7 @@ void TestOptimizeRulesDlg::accessKeysFocusCheckBoxes_data()
 
     QTest::newRow("Alt+S") << int(Qt::Key_S) << "2201";
     QTest::newRow("Alt+T") << int(Qt::Key_T) << "2202";
-    QTest::newRow("Alt+E") << int(Qt::Key_E) << "2203";
+    QTest::newRow("Alt+N") << int(Qt::Key_N) << "2203";
 }
 
 void TestOptimizeRulesDlg::accessKeysFocusCheckBoxes()

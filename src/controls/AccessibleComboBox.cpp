@@ -1,0 +1,98 @@
+#include "AccessibleComboBox.h"
+
+#include "controls/LabelledComboBox.h"
+
+#include <QAbstractItemView>
+
+namespace {
+
+QAccessibleInterface* CreateInterface(const QString& strKey, QObject* pObject)
+{
+    if (strKey != QLatin1String(CLabelledComboBox::staticMetaObject.className()))
+        return nullptr;
+    auto* pComboBox = qobject_cast<CLabelledComboBox*>(pObject);
+    return pComboBox ? new CAccessibleComboBox(pComboBox) : nullptr;
+}
+
+} // namespace
+
+CAccessibleComboBox::CAccessibleComboBox(CLabelledComboBox* pComboBox)
+    : QAccessibleWidget(pComboBox, QAccessible::ComboBox)
+{
+}
+
+void CAccessibleComboBox::Install()
+{
+    static const bool bInstalled = [] {
+        QAccessible::installFactory(&CreateInterface);
+        return true;
+    }();
+    Q_UNUSED(bInstalled);
+}
+
+CLabelledComboBox* CAccessibleComboBox::ComboBox() const
+{
+    return static_cast<CLabelledComboBox*>(widget());
+}
+
+QString CAccessibleComboBox::text(QAccessible::Text textType) const
+{
+    const QString strChoice = ComboBox()->currentText();
+    switch (textType) {
+    case QAccessible::Name: {
+        const QString strLabel = widget()->accessibleName();
+        return strLabel.isEmpty() ? strChoice : strLabel + QStringLiteral(": ") + strChoice;
+    }
+    case QAccessible::Value:
+        return strChoice;
+    default:
+        return QAccessibleWidget::text(textType);
+    }
+}
+
+QAccessible::State CAccessibleComboBox::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.expandable = true;
+    state.expanded = ComboBox()->view()->isVisible();
+    state.editable = ComboBox()->isEditable();
+    return state;
+}
+
+int CAccessibleComboBox::childCount() const
+{
+    return 1;
+}
+
+QAccessibleInterface* CAccessibleComboBox::child(int nIndex) const
+{
+    return nIndex == 0 ? QAccessible::queryAccessibleInterface(ComboBox()->view()) : nullptr;
+}
+
+int CAccessibleComboBox::indexOfChild(const QAccessibleInterface* pChild) const
+{
+    return pChild && pChild->object() == ComboBox()->view() ? 0 : -1;
+}
+
+QStringList CAccessibleComboBox::actionNames() const
+{
+    // SetFocus too, which the bus's GrabFocus needs.
+    return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+}
+
+void CAccessibleComboBox::doAction(const QString& strAction)
+{
+    if (strAction != showMenuAction() && strAction != pressAction()) {
+        QAccessibleWidget::doAction(strAction);
+        return;
+    }
+    if (ComboBox()->view()->isVisible())
+        ComboBox()->hidePopup();
+    else
+        ComboBox()->showPopup();
+}
+
+QStringList CAccessibleComboBox::keyBindingsForAction(const QString&) const
+{
+    return {};
+}
