@@ -76,12 +76,16 @@ int CAccessibleComboBox::indexOfChild(const QAccessibleInterface* pChild) const
 
 QStringList CAccessibleComboBox::actionNames() const
 {
+    if (!widget()->isEnabled())
+        return {};
     // SetFocus too, which the bus's GrabFocus needs.
     return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
 }
 
 void CAccessibleComboBox::doAction(const QString& strAction)
 {
+    if (!widget()->isEnabled())
+        return;
     if (strAction != showMenuAction() && strAction != pressAction()) {
         QAccessibleWidget::doAction(strAction);
         return;

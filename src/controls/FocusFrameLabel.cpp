@@ -6,6 +6,8 @@ CFocusFrameLabel::CFocusFrameLabel(QWidget* pParent) : QLabel(pParent)
 {
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFocusPolicy(Qt::StrongFocus);
+    // Room for the frame before the text.
+    setIndent(3);
 }
 
 void CFocusFrameLabel::paintEvent(QPaintEvent* pEvent)

@@ -20,6 +20,7 @@ private slots:
     void actionsOpenAndCloseTheList_data();
     void actionsOpenAndCloseTheList();
     void setFocusActionFocusesIt();
+    void disabledListOffersNoAction();
 
 private:
     QAccessibleInterface* Accessible() const
@@ -118,6 +119,16 @@ void TestLabelledComboBox::setFocusActionFocusesIt()
     Accessible()->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
     QVERIFY(m_pComboBox->hasFocus());
     QVERIFY(!m_pComboBox->view()->isVisible());
+}
+
+void TestLabelledComboBox::disabledListOffersNoAction()
+{
+    m_pComboBox->setEnabled(false);
+    QAccessibleActionInterface* pActions = Accessible()->actionInterface();
+    QCOMPARE(pActions->actionNames(), QStringList());
+    pActions->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!m_pComboBox->view()->isVisible());
+    QVERIFY(Accessible()->state().disabled);
 }
 
 QTEST_MAIN(TestLabelledComboBox)
