@@ -1,5 +1,6 @@
 // The preview pane of the main window: the current phrase as its chain would
 // make it, without changing it, and a cursor that follows playback.
+#include "support/QuietVoice.h"
 #include "support/ScriptedPrompt.h"
 #include "support/ScriptedSoundDevice.h"
 #include "support/WaveBuilder.h"
@@ -12,24 +13,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+
 #include <QTest>
 
 namespace {
-
-QByteArray Level(int nCount, int nValue)
-{
-    return QByteArray(nCount, static_cast<char>(nValue));
-}
-
-// Quiet voice (98/158 around 128) after 1000 samples of silence and before
-// 500: the leading trim removes 597 samples, the trailing trim 490.
-QByteArray QuietVoice()
-{
-    QByteArray voice;
-    for (int i = 0; i < 1000; ++i)
-        voice.append(static_cast<char>(i % 2 ? 158 : 98));
-    return Level(1000, 128) + voice + Level(500, 128);
-}
 
 std::unique_ptr<COptimizer> Chain(bool bLevel, bool bTop, bool bEnd)
 {

@@ -2,23 +2,11 @@
 // on a copy of the sound.
 #include "optimize/ChainPreview.h"
 
+#include "support/QuietVoice.h"
+
 #include <QTest>
 
 namespace {
-
-QByteArray Level(int nCount, int nValue)
-{
-    return QByteArray(nCount, static_cast<char>(nValue));
-}
-
-// Quiet voice (98/158 around 128) after 1000 samples of silence and before 500.
-QByteArray QuietVoice()
-{
-    QByteArray voice;
-    for (int i = 0; i < 1000; ++i)
-        voice.append(static_cast<char>(i % 2 ? 158 : 98));
-    return Level(1000, 128) + voice + Level(500, 128);
-}
 
 OptimizeSettings Settings(bool bLevel, bool bTop, bool bEnd)
 {
