@@ -9,6 +9,7 @@
 #include "share/WindowMessages.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -32,7 +34,10 @@ enum class IconShape
 // The button images: a black triangle pointing right, a red disc, a black square.
 QIcon MakeIcon(IconShape shape)
 {
-    QPixmap pixmap(kIconSize, kIconSize);
+    // At the screen's own resolution, so that a scaled screen shows sharp edges.
+    const qreal dRatio = qMax<qreal>(1.0, qGuiApp->devicePixelRatio());
+    QPixmap pixmap(qCeil(kIconSize * dRatio), qCeil(kIconSize * dRatio));
+    pixmap.setDevicePixelRatio(dRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);

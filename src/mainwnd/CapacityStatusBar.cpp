@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QLocale>
 #include <QProgressBar>
+#include <QResizeEvent>
 
 const QColor CCapacityStatusBar::kNormalTextColor(1, 1, 1);
 // A dark red: more than 4.5:1 against the window's grey, so the count stays
@@ -21,22 +22,11 @@ constexpr int kSizePartRight = 480;
 CCapacityStatusBar::CCapacityStatusBar(QWidget* pClient)
     : QFrame(pClient), m_crSizeText(kNormalTextColor)
 {
-    const int nHeight = QFontMetrics(pClient->font()).height() + 8;
-    const int nWidth = pClient->width();
-    setGeometry(0, pClient->height() - nHeight, nWidth, nHeight);
-    auto* pTopBorder = new QFrame(this);
-    pTopBorder->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    pTopBorder->setGeometry(0, 0, nWidth, 2);
-
-    const QRect parts[3] = {
-        QRect(QPoint(2, 3), QPoint(kGaugePartRight - 1, nHeight - 2)),
-        QRect(QPoint(kGaugePartRight + 2, 3), QPoint(kSizePartRight - 1, nHeight - 2)),
-        QRect(QPoint(kSizePartRight + 2, 3), QPoint(nWidth - 3, nHeight - 2)),
-    };
-    for (const QRect& part : parts) {
-        auto* pPart = new QFrame(this);
+    m_pTopBorder = new QFrame(this);
+    m_pTopBorder->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    for (QFrame*& pPart : m_parts) {
+        pPart = new QFrame(this);
         pPart->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        pPart->setGeometry(part);
     }
 
     m_pGauge = new QProgressBar(this);
@@ -45,12 +35,36 @@ CCapacityStatusBar::CCapacityStatusBar(QWidget* pClient)
     m_pGauge->setTextVisible(false);
     m_pGauge->setRange(0, CD857Data::MAX_DATA_SIZE >> 1);
     m_pGauge->setValue(0);
-    m_pGauge->setGeometry(parts[0].adjusted(1, 1, -1, -1));
 
     m_pSizeText = new CFocusFrameLabel(this);
     m_pSizeText->setObjectName(QStringLiteral("capacityText"));
-    m_pSizeText->setGeometry(parts[1].adjusted(2, 1, -2, -1));
     m_pSizeText->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    setGeometry(GetBarRect(pClient));
+}
+
+QRect CCapacityStatusBar::GetBarRect(const QWidget* pClient)
+{
+    const int nHeight = QFontMetrics(pClient->font()).height() + 8;
+    return QRect(0, pClient->height() - nHeight, pClient->width(), nHeight);
+}
+
+void CCapacityStatusBar::resizeEvent(QResizeEvent* pEvent)
+{
+    QFrame::resizeEvent(pEvent);
+    // The gauge and the byte count keep their widths; the last part takes
+    // what the window's width leaves.
+    const int nWidth = width();
+    const int nHeight = height();
+    m_pTopBorder->setGeometry(0, 0, nWidth, 2);
+    const QRect parts[kPartCount] = {
+        QRect(QPoint(2, 3), QPoint(kGaugePartRight - 1, nHeight - 2)),
+        QRect(QPoint(kGaugePartRight + 2, 3), QPoint(kSizePartRight - 1, nHeight - 2)),
+        QRect(QPoint(kSizePartRight + 2, 3), QPoint(nWidth - 3, nHeight - 2)),
+    };
+    for (int i = 0; i < kPartCount; ++i)
+        m_parts[i]->setGeometry(parts[i]);
+    m_pGauge->setGeometry(parts[0].adjusted(1, 1, -1, -1));
+    m_pSizeText->setGeometry(parts[1].adjusted(2, 1, -2, -1));
 }
 
 void CCapacityStatusBar::ShowUsage(int nUsed, int nCapacity)

@@ -19,8 +19,11 @@ public:
     static const QColor kNormalTextColor;
     static const QColor kOverCapacityColor;
 
-    // Lies along the bottom of pClient, across its whole width.
+    // Lies along the bottom of pClient, across its whole width, in the
+    // height pClient's font needs.
     explicit CCapacityStatusBar(QWidget* pClient);
+    // That place.
+    static QRect GetBarRect(const QWidget* pClient);
 
     // Shows nUsed bytes of nCapacity.
     void ShowUsage(int nUsed, int nCapacity);
@@ -31,7 +34,14 @@ public:
     QLabel* GetSizeText() const { return m_pSizeText; }
     QColor GetSizeTextColor() const { return m_crSizeText; }
 
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override;
+
 private:
+    static constexpr int kPartCount = 3;
+
+    QFrame* m_pTopBorder = nullptr;
+    QFrame* m_parts[kPartCount] = {};
     QProgressBar* m_pGauge = nullptr;
     QLabel* m_pSizeText = nullptr;
     QColor m_crSizeText;

@@ -1,7 +1,9 @@
 #include "mainwnd/CellPictures.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPolygon>
+#include <QtMath>
 
 void CCellPictures::DrawButtonFace(QPainter& painter)
 {
@@ -18,9 +20,13 @@ void CCellPictures::DrawButtonFace(QPainter& painter)
     painter.drawLine(WIDTH - 1, 0, WIDTH - 1, HEIGHT - 1);
 }
 
-QPixmap CCellPictures::Make(Picture picture)
+QPixmap CCellPictures::Make(Picture picture, qreal dPixelRatio)
 {
-    QPixmap pixmap(WIDTH, HEIGHT);
+    // Drawn at the screen's own resolution, so a scaled screen shows sharp
+    // edges rather than enlarged pixels.
+    const qreal dRatio = qMax<qreal>(1.0, dPixelRatio);
+    QPixmap pixmap(qCeil(WIDTH * dRatio), qCeil(HEIGHT * dRatio));
+    pixmap.setDevicePixelRatio(dRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     DrawButtonFace(painter);
@@ -46,4 +52,9 @@ QPixmap CCellPictures::Make(Picture picture)
         break;
     }
     return pixmap;
+}
+
+QPixmap CCellPictures::Make(Picture picture)
+{
+    return Make(picture, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
 }

@@ -19,6 +19,10 @@ public:
         HEIGHT = 14,
     };
 
+    // WIDTH by HEIGHT device-independent pixels, drawn for screens of
+    // dPixelRatio device pixels to each.
+    static QPixmap Make(Picture picture, qreal dPixelRatio);
+    // For the application's screens.
     static QPixmap Make(Picture picture);
 
 private:

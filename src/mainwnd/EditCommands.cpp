@@ -94,7 +94,7 @@ QPoint CEditCommands::CurrentCellMenuPoint() const
     int nWidths = 0;
     for (int i = 0; i <= m_pGrid->GetCurrentColumn(); ++i) {
         if (m_pGrid->IsColumnOnScreen(i) && !m_pGrid->IsColumnHidden(i))
-            nWidths += m_pGrid->GetColumnWidth(i);
+            nWidths += m_pGrid->GetShownColumnWidth(i);
     }
     int nHeights = 0;
     for (int i = 0; i <= m_pGrid->GetCurrentRow(); ++i) {

@@ -50,7 +50,7 @@ void CGridCellDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& op
 void CGridCellDelegate::PaintCentredPicture(QPainter* pPainter, const QStyleOptionViewItem& option,
                                             const QPixmap& pixmap)
 {
-    QRect target(QPoint(0, 0), pixmap.size());
+    QRect target(QPoint(0, 0), pixmap.deviceIndependentSize().toSize());
     target.moveCenter(option.rect.center());
     pPainter->drawPixmap(target, pixmap);
 }

@@ -55,6 +55,7 @@ void CGridColumns::SetUpGrid(CGridCtrl& grid, int nPhrases)
     SetUpCommandColumn(grid, COLUMN_OPEN, CCellPictures::PICTURE_OPEN);
     SetUpCommandColumn(grid, COLUMN_PLAY, CCellPictures::PICTURE_PLAY);
     SetUpCommandColumn(grid, COLUMN_REC, CCellPictures::PICTURE_REC);
+    grid.SetStretchColumn(COLUMN_PATH);
     grid.setAccessibleName(QStringLiteral("Phrases"));
     grid.SetCellNamer(&CGridColumns::CellName);
     grid.SetCurrentRow(1);

@@ -217,11 +217,45 @@ void CGridCtrl::SetColumnWidth(int nColumn, int nTwips)
         return;
     m_aColumnTwips[nColumn] = qMax(0, nTwips);
     ApplyColumnWidth(nColumn);
+    FillWidth();
+}
+
+int CGridCtrl::GetShownColumnWidth(int nColumn) const
+{
+    const int nTwips = GetColumnWidth(nColumn);
+    return nColumn == m_nStretchColumn ? nTwips + m_nStretchPixels * TWIPS_PER_PIXEL : nTwips;
+}
+
+void CGridCtrl::SetStretchColumn(int nColumn)
+{
+    const int nOld = m_nStretchColumn;
+    m_nStretchColumn = nColumn > 0 && nColumn < m_aColumnTwips.size() ? nColumn : -1;
+    m_nStretchPixels = 0;
+    if (nOld > 0 && nOld < m_aColumnTwips.size())
+        ApplyColumnWidth(nOld);
+    FillWidth();
+}
+
+void CGridCtrl::FillWidth()
+{
+    if (m_nStretchColumn < 0 || m_nStretchColumn >= m_aColumnTwips.size())
+        return;
+    int nNatural = 0;
+    for (int i = HEADER_COLUMNS; i < m_aColumnTwips.size(); ++i)
+        nNatural += m_aColumnTwips[i] / TWIPS_PER_PIXEL;
+    m_nStretchPixels = qMax(0, viewport()->width() - nNatural);
+    ApplyColumnWidth(m_nStretchColumn);
+}
+
+void CGridCtrl::resizeEvent(QResizeEvent* pEvent)
+{
+    QTableWidget::resizeEvent(pEvent);
+    FillWidth();
 }
 
 void CGridCtrl::ApplyColumnWidth(int nColumn)
 {
-    const int nPixels = m_aColumnTwips[nColumn] / TWIPS_PER_PIXEL;
+    const int nPixels = GetShownColumnWidth(nColumn) / TWIPS_PER_PIXEL;
     if (nColumn == 0) {
         verticalHeader()->setFixedWidth(nPixels);
         verticalHeader()->setVisible(nPixels > 0);
@@ -234,9 +268,11 @@ void CGridCtrl::OnSectionResized(int nLogical, int nNewPixels)
 {
     // Keep the twips a caller set unless the user dragged the column to a
     // different pixel width, so widths read back exactly as they were set.
+    // The room a wider grid lends the stretch column stays out of them.
     const int nColumn = ToGrid(nLogical);
-    if (nColumn < m_aColumnTwips.size() && m_aColumnTwips[nColumn] / TWIPS_PER_PIXEL != nNewPixels)
-        m_aColumnTwips[nColumn] = nNewPixels * TWIPS_PER_PIXEL;
+    const int nPixels = nColumn == m_nStretchColumn ? nNewPixels - m_nStretchPixels : nNewPixels;
+    if (nColumn < m_aColumnTwips.size() && m_aColumnTwips[nColumn] / TWIPS_PER_PIXEL != nPixels)
+        m_aColumnTwips[nColumn] = qMax(0, nPixels) * TWIPS_PER_PIXEL;
 }
 
 int CGridCtrl::GetRowHeight(int nRow) const

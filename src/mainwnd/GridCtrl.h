@@ -70,8 +70,14 @@ public:
     int GetPointerRow() const;
     int GetPointerColumn() const;
 
+    // The width set or dragged, in twips: what the settings keep.
     int GetColumnWidth(int nColumn) const;
     void SetColumnWidth(int nColumn, int nTwips);
+    // Column nColumn also takes the room the columns leave free in a wider
+    // grid; -1: none does.
+    void SetStretchColumn(int nColumn);
+    // The width on the screen, in twips, with that room.
+    int GetShownColumnWidth(int nColumn) const;
     int GetRowHeight(int nRow) const;
 
     QString GetCellText(int nRow, int nColumn) const;
@@ -141,6 +147,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
     void dragMoveEvent(QDragMoveEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
     // Table indices of grid rows and columns, and back.
@@ -150,6 +157,8 @@ private:
     void OnSectionResized(int nLogical, int nNewPixels);
     void StartDrag();
     void ApplyColumnWidth(int nColumn);
+    // Gives the stretch column the room the others leave in the viewport.
+    void FillWidth();
     // A left press at cell (column, row) of the data rows or the number
     // column: a press on a number selects its row, with Shift the rows from
     // the anchor's; Shift on a data cell extends the selection to it. True
@@ -161,6 +170,8 @@ private:
     void PaintCorner();
 
     QVector<int> m_aColumnTwips;
+    int m_nStretchColumn = -1;
+    int m_nStretchPixels = 0;
     CellNamer m_namer;
     QString m_strCornerText;
     QAbstractButton* m_pCorner = nullptr;

@@ -15,9 +15,11 @@
 #include "mainwnd/HistoryActions.h"
 #include "mainwnd/ImportConvertCommand.h"
 #include "mainwnd/ImportVoiceChoice.h"
+#include "mainwnd/MainWindowLayout.h"
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/PhrasePreviewPane.h"
 #include "mainwnd/RowEditor.h"
+#include "mainwnd/WindowPlacement.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
 #include "share/HLogPrint.h"
@@ -39,6 +41,8 @@ namespace {
 constexpr int kPreviewTop = 274;
 constexpr int kPreviewHeight = 58;
 constexpr int kPreviewBand = 64;
+// The grid's least height, in dialog units: its titles and a few rows.
+constexpr int kGridMinHeight = 60;
 } // namespace
 
 CVocataDlg::CVocataDlg(IProfile* pProfile, QWidget* pParent)
@@ -51,7 +55,7 @@ CVocataDlg::CVocataDlg(IProfile* pProfile, QWidget* pParent)
     m_pRowEditor = std::make_unique<CRowEditor>(m_pData.get(), m_pHistory.get());
     m_pVoiceChoice = new CImportVoiceChoice(pProfile, this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Vocata"));
     setWindowIcon(CAppIcon::Make());
     setFont(QFont(QStringLiteral("Courier New"), 9));
@@ -82,7 +86,10 @@ void CVocataDlg::CreateControls()
 {
     const CDialogUnits units(font());
     m_pClient = new QWidget(this);
-    m_pClient->setFixedSize(units.X(358), units.Y(284 + kPreviewBand));
+    m_pClient->resize(units.X(358), units.Y(284 + kPreviewBand));
+    // A larger window gives the grid and the preview the room; the buttons
+    // and the panel keep their place.
+    m_pClientLayout = new CMainWindowLayout(m_pClient, m_pClient->size());
 
     QPushButton* buttons[] = {
         CreateButton(QStringLiteral("New"), 8), CreateButton(QStringLiteral("Open"), 57),
@@ -102,13 +109,15 @@ void CVocataDlg::CreateControls()
     m_pHistoryActions->ClaimKeysFrom(m_pOptions);
 
     CreateGrid();
-    m_pGrid->setGeometry(units.Rect(8, 103, 341, 167));
+    // Beside the panel, the grid's top is the buttons'.
+    m_pClientLayout->SetGrid(m_pGrid, units.Rect(8, 103, 341, 167), units.Y(kGridMinHeight),
+                             units.Y(8));
     for (QPushButton* pButton : buttons)
         m_pInputMap->Watch(pButton);
 
     // Created after the grid, so that Tab reaches it last.
     m_pPreview = new CPhrasePreviewPane(m_pClient, m_pData.get());
-    m_pPreview->setGeometry(units.Rect(8, kPreviewTop, 341, kPreviewHeight));
+    m_pClientLayout->SetPreview(m_pPreview, units.Rect(8, kPreviewTop, 341, kPreviewHeight));
     connect(m_pOptions, &COptimizeRulesDlg::optimizerApplied, m_pPreview,
             &CPhrasePreviewPane::Refresh);
     // What the preview shows is what the set keeps.
@@ -123,7 +132,6 @@ void CVocataDlg::CreateControls()
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(0);
     pLayout->addWidget(m_pClient);
-    pLayout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QPushButton* CVocataDlg::CreateButton(const QString& strText, int nX)
@@ -254,10 +262,12 @@ void CVocataDlg::OnInitDialog()
     setWindowTitle(LoadResourceString(IDS_APP_TITLE));
     SetUpGrid(*m_pGrid, m_pData->GetCount());
     m_pStatusBar = new CCapacityStatusBar(m_pClient);
+    m_pClientLayout->SetStatusBar(m_pStatusBar, CCapacityStatusBar::GetBarRect(m_pClient));
     LoadWidths(*m_pGrid, m_pProfile);
     m_pOptions->LoadSettings();
     m_pData->LoadFolders();
     RefreshGrid();
+    CWindowPlacement::Restore(this, m_pProfile);
 }
 
 void CVocataDlg::RefreshGrid()
@@ -425,6 +435,7 @@ void CVocataDlg::keyPressEvent(QKeyEvent* pEvent)
 void CVocataDlg::showEvent(QShowEvent* pEvent)
 {
     QDialog::showEvent(pEvent);
+    CWindowPlacement::KeepOnScreen(this);
     HLOG_PRINT(0, HLOG_DEBUG1, "Main window shown");
 }
 
@@ -452,5 +463,6 @@ void CVocataDlg::OnDestroy()
         return;
     m_bDestroyed = true;
     SaveWidths(*m_pGrid, m_pProfile);
+    CWindowPlacement::Save(this, m_pProfile);
     m_pData->SaveFolders();
 }

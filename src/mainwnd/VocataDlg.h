@@ -13,6 +13,7 @@ class CD857Data;
 class CEditCommands;
 class CGridCtrl;
 class CGridInputMap;
+class CMainWindowLayout;
 class CHistoryActions;
 class CImportVoiceChoice;
 class COptimizeRulesDlg;
@@ -124,6 +125,7 @@ private:
     CHistoryActions* m_pHistoryActions = nullptr;
     CImportVoiceChoice* m_pVoiceChoice = nullptr;
     QWidget* m_pClient = nullptr;
+    CMainWindowLayout* m_pClientLayout = nullptr;
     COptimizeRulesDlg* m_pOptions = nullptr;
     QGroupBox* m_pOptionGroup = nullptr;
     CGridCtrl* m_pGrid = nullptr;

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Starts the real program on a virtual X display and checks, as a user would
 # see it, that its window appears with its caption, that starting it again
-# opens no second window and exits 0, and that Escape closes it.
+# opens no second window and exits 0, and that Escape closes it; then that a
+# window sized to the whole screen, as a maximised one, comes back at that
+# size in the next run, and that at a scale factor of 2 the window starts
+# within the screen.
 # Usage: smoke_xvfb.sh PROGRAM. Exits 77 (skipped) without Xvfb or xdotool.
 set -u
 
@@ -33,7 +36,7 @@ fail() {
 name="vocata-smoke-$$"
 cp "$program" "$dir/$name" || fail "cannot copy $program"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$dir/display" ] && break
@@ -55,15 +58,53 @@ rc=$?
 count=$(xdotool search --onlyvisible --name "^$title\$" | wc -l)
 [ "$count" -eq 1 ] || fail "$count windows titled \"$title\" after the second start"
 
-xdotool windowfocus --sync "$window"
-xdotool key Escape
-for _ in $(seq 300); do
-    kill -0 "$first_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$first_pid" 2>/dev/null && fail "Escape did not close the window"
-wait "$first_pid"
-rc=$?
-first_pid=""
-[ "$rc" -eq 0 ] || fail "the program exited $rc after Escape: $(cat "$dir/first.log")"
+# Escape closes the window and the program exits 0.
+close_window() {
+    xdotool windowfocus --sync "$window"
+    xdotool key Escape
+    for _ in $(seq 300); do
+        kill -0 "$first_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$first_pid" 2>/dev/null && fail "Escape did not close the window"
+    wait "$first_pid"
+    rc=$?
+    first_pid=""
+    [ "$rc" -eq 0 ] || fail "the program exited $rc after Escape: $(cat "$dir/$1.log")"
+}
+
+# Starts the program and waits for its window; the log goes to $1.log.
+open_window() {
+    "$dir/$name" 2>"$dir/$1.log" &
+    first_pid=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+    [ -n "$window" ] || fail "no window titled \"$title\": $(cat "$dir/$1.log")"
+}
+
+# Sets X, Y, WIDTH and HEIGHT to the window's place on the screen.
+read_geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+
+close_window first
+
+open_window sized
+xdotool windowsize --sync "$window" 1280 1024
+xdotool windowmove --sync "$window" 0 0
+read_geometry
+[ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] || fail "the window did not take the screen: ${WIDTH}x$HEIGHT"
+close_window sized
+open_window restored
+read_geometry
+[ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] || fail "the next run's window is ${WIDTH}x$HEIGHT, not 1280x1024"
+close_window restored
+
+rm -f "$dir/$name.xml"
+export QT_SCALE_FACTOR=2
+open_window scaled
+read_geometry
+if [ "$X" -lt 0 ] || [ "$Y" -lt 0 ] || [ $((X + WIDTH)) -gt 1280 ] || [ $((Y + HEIGHT)) -gt 1024 ]; then
+    fail "at a scale factor of 2 the window lies at ${X},${Y} ${WIDTH}x$HEIGHT, off the 1280x1024 screen"
+fi
+close_window scaled
 echo "PASS"
