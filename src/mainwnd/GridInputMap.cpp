@@ -76,7 +76,11 @@ bool CGridInputMap::eventFilter(QObject* pWatched, QEvent* pEvent)
     if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress &&
         type != QEvent::MouseButtonDblClick)
         return false;
-    return m_pGrid->hasFocus() ? TranslateGridInput(pEvent) : TranslateOtherInput(pEvent);
+    // The grid's keys are its own while it is the window's focus, active or
+    // not: a desktop may hand the keys back to the window after a dialog
+    // without activating it.
+    const bool bGridFocus = m_pGrid->window()->focusWidget() == m_pGrid;
+    return bGridFocus ? TranslateGridInput(pEvent) : TranslateOtherInput(pEvent);
 }
 
 bool CGridInputMap::TranslateGridInput(QEvent* pEvent)

@@ -247,6 +247,9 @@ void TestVocataDlg::cellActions_data()
     QTest::newRow("Enter on Size only selects") << 2 << "enter" << false;
     QTest::newRow("Space on File Path only selects") << 1 << "space" << false;
     QTest::newRow("Enter on Play plays") << 4 << "enter" << true;
+    // As after a dialog closes on a desktop that gives the window back its
+    // keys but not its activation.
+    QTest::newRow("Enter on Play plays in an inactive window") << 4 << "inactive enter" << true;
     QTest::newRow("Space on Play plays") << 4 << "space" << true;
     QTest::newRow("double-click on Play only selects") << 4 << "double-click" << false;
     QTest::newRow("click on Play plays") << 4 << "click" << true;
@@ -267,6 +270,13 @@ void TestVocataDlg::cellActions()
     QVERIFY(pGrid->hasFocus());
 
     if (input == "enter") {
+        QTest::keyClick(pGrid, Qt::Key_Return);
+    } else if (input == "inactive enter") {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!pGrid->hasFocus());
         QTest::keyClick(pGrid, Qt::Key_Return);
     } else if (input == "space") {
         QTest::keyClick(pGrid, Qt::Key_Space);
