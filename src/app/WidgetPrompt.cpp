@@ -31,6 +31,19 @@ QString BothCases(const QString& strPatterns)
     return patterns.join(QLatin1Char(' '));
 }
 
+// Runs a modal dialog, then gives the window it came from its activation
+// back: a desktop without a window manager (or with one that does not do it)
+// hands that window the keys again but not the activation, and without it
+// the window's shortcuts stay dead.
+int RunModal(QDialog& dialog)
+{
+    const int nResult = dialog.exec();
+    QWidget* pParent = dialog.parentWidget();
+    if (pParent && pParent->isVisible())
+        pParent->activateWindow();
+    return nResult;
+}
+
 } // namespace
 
 QStringList CWidgetPrompt::ToNameFilters(const QString& strFilter)
@@ -69,7 +82,7 @@ int CWidgetPrompt::ShowMessage(QObject* pOwner, const QString& strText, PromptSt
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
-        switch (box.exec()) {
+        switch (RunModal(box)) {
         case QMessageBox::Yes:
             return IDYES;
         case QMessageBox::No:
@@ -79,7 +92,7 @@ int CWidgetPrompt::ShowMessage(QObject* pOwner, const QString& strText, PromptSt
         }
     }
     box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    RunModal(box);
     return IDOK;
 }
 
@@ -119,7 +132,7 @@ bool CWidgetPrompt::RunFileDialog(QObject* pOwner, const FileDialogRequest& requ
         dialog.setDirectory(request.strFolder);
     if (!request.strFileName.isEmpty())
         dialog.selectFile(request.strFileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     paths = dialog.selectedFiles();
     return true;
