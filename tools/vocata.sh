@@ -14,11 +14,11 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
     libinih-dev libsndfile1-dev libsoxr-dev libebur128-dev
-    fonts-liberation2 socat iproute2
+    fonts-liberation2 socat iproute2 help2man
 )
 if [ "$mode" = test ]; then
     packages+=(pulseaudio pulseaudio-utils sox python3 libbenchmark-dev xvfb xdotool
-        desktop-file-utils libxml2-utils)
+        desktop-file-utils libxml2-utils appstream file lintian)
 fi
 
 "$root/tools/install-packages.sh" "${packages[@]}"
