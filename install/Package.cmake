@@ -19,6 +19,8 @@ the older .D604 files.
 The package holds the program, its command-line companion vocata-cli for
 the same work without a window, and the user guide.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_VOCATA_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/PackageCheck.cmake)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
