@@ -30,7 +30,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$dir/display" ] || fail "Xvfb did not start: $(cat "$dir/xvfb.log")"
-export DISPLAY=":$(cat "$dir/display")"
+DISPLAY=":$(cat "$dir/display")"
+export DISPLAY
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 

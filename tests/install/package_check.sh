@@ -37,7 +37,9 @@ cmake --build "$build" -j "$(nproc)"
 rm -f "$build"/vocata_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 debs=("$build"/vocata_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single vocata_*.deb"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    fail "cpack made no single vocata_*.deb"
+fi
 deb=$(cd "$(dirname "${debs[0]}")" && pwd)/$(basename "${debs[0]}")
 echo "package: $deb"
 
