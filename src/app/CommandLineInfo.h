@@ -13,6 +13,7 @@ public:
     // when none asks (the program then starts as usual).
     static QString Answer(const QStringList& arguments);
 
+private:
     static QString HelpText();
     static QString VersionText();
 };
