@@ -152,14 +152,27 @@ const CliVerb* FindVerb(const QString& strName)
 
 void PrintHelp(FILE* pStream)
 {
-    std::fprintf(pStream, "Usage: vocata-cli VERB [OPTION]... ARGUMENT...\n"
-                          "       vocata-cli help VERB    (or VERB --help) for one verb\n"
-                          "       vocata-cli --version\n\nVerbs:\n");
+    std::fprintf(pStream,
+                 "Usage: vocata-cli VERB [OPTION]... ARGUMENT...\n"
+                 "  or:  vocata-cli help VERB\n"
+                 "  or:  vocata-cli --version\n"
+                 "Read, fill and convert the voice announcement data files (.D857, .D604) of\n"
+                 "an RQ857 two-way radio, and ready, play and record their phrases, without a\n"
+                 "window. \"vocata-cli help VERB\" (or \"VERB --help\") shows one verb's usage.\n"
+                 "\nVerbs:\n");
     for (const CliVerb& verb : g_aVerbs)
         std::fprintf(pStream, "  %s\n      %s\n", verb.pszUsage, verb.pszSummary);
-    std::fprintf(pStream,
-                 "\nOptions of every verb:\n%s\n%s\nExit codes: 0 done, 1 failed, 2 bad usage.\n",
-                 kCommonOptionsHelp, kChainHelp);
+    std::fprintf(pStream, "\nOptions of every verb:\n%s\n%s", kCommonOptionsHelp, kChainHelp);
+    // Each verb's own options and notes, as its help gives them, so that
+    // this page (and the manual page made from it) tells everything.
+    for (const CliVerb& verb : g_aVerbs) {
+        if (*verb.pszOptionsHelp)
+            std::fprintf(pStream, "\nOptions of %s:\n%s%s%s", verb.pszName, verb.pszOptionsHelp,
+                         *verb.pszNotes ? "\n" : "", verb.pszNotes);
+        else if (*verb.pszNotes)
+            std::fprintf(pStream, "\nNotes on %s:\n%s", verb.pszName, verb.pszNotes);
+    }
+    std::fprintf(pStream, "\nExit codes: 0 done, 1 failed, 2 bad usage.\n");
 }
 
 void PrintVerbHelp(const CliVerb& verb)

@@ -14,11 +14,11 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
     libinih-dev libsndfile1-dev libsoxr-dev libebur128-dev
-    fonts-liberation2 socat iproute2
+    fonts-liberation2 socat iproute2 help2man
 )
 if [ "$mode" = test ]; then
     packages+=(pulseaudio pulseaudio-utils sox python3 libbenchmark-dev xvfb xdotool
-        desktop-file-utils libxml2-utils)
+        desktop-file-utils libxml2-utils appstream file lintian)
 fi
 
 "$root/tools/install-packages.sh" "${packages[@]}"
@@ -107,4 +107,14 @@ if ! pactl info >/dev/null 2>&1; then
     fi
 fi
 
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 || status=1
+
+# The Debian package, from a Release tree of its own: built, checked with
+# lintian, installed, run and removed again. It runs after the tests, not
+# among them, since its build would take their cores (and their timeout).
+# Without root it skips itself and says so.
+package_status=0
+"$root/tests/install/package_check.sh" "$root" "$root/build-package" || package_status=$?
+[ "$package_status" -eq 0 ] || [ "$package_status" -eq 77 ] || status=1
+exit "$status"

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks the tree a desktop
 # needs: the programs behind their links in bin/, the hash file and user
-# guide beside the program, and a desktop entry, MIME package and icon that
-# the desktop's own tools accept.
+# guide beside the program, a desktop entry, AppStream data, MIME package and
+# icon that the desktop's own tools accept, and the manual pages.
 # usage: install_check.sh CMAKE BUILD_DIR
 set -euo pipefail
 
 cmake=$1
 build=$2
-for tool in desktop-file-validate xmllint; do
+for tool in desktop-file-validate xmllint appstreamcli help2man; do
     if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (Debian package desktop-file-utils or libxml2-utils)"
+        echo "SKIP: $tool is not installed (Debian package desktop-file-utils, libxml2-utils, appstream or help2man)"
         exit 77
     fi
 done
@@ -48,10 +48,12 @@ if command -v sox >/dev/null; then
         fail "the installed vocata-cli cannot prepare a sound"
 fi
 
-desktop=$prefix/share/applications/vocata.desktop
+app_id=io.github.vocata.Vocata
+desktop=$prefix/share/applications/$app_id.desktop
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 mime=$prefix/share/mime/packages/vocata.xml
 icon=$prefix/share/icons/hicolor/scalable/apps/vocata.svg
-for file in "$desktop" "$mime" "$icon"; do
+for file in "$desktop" "$metainfo" "$mime" "$icon"; do
     expect_file "$file"
 done
 
@@ -62,6 +64,27 @@ for line in 'Name=Vocata for RQ857' 'Exec=vocata %f' 'Icon=vocata' \
     grep -qxF "$line" "$desktop" || fail "desktop entry lacks: $line"
 done
 xmllint --noout "$mime" "$icon" || fail "xmllint refuses the MIME package or the icon"
+
+# The AppStream data alone and beside the desktop entry it names, offering
+# the same MIME types and the version the programs print.
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses the AppStream data"
+appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli refuses the installed tree"
+for type in application/x-vocata-d857 application/x-vocata-d604; do
+    grep -qF "<mediatype>$type</mediatype>" "$metainfo" || fail "AppStream data lacks $type"
+done
+version=$("$prefix/bin/vocata-cli" --version | cut -d' ' -f2)
+grep -qF "<release version=\"$version\"" "$metainfo" ||
+    fail "AppStream data has no release $version"
+
+# The manual pages, compressed, for the version installed.
+for program in vocata vocata-cli; do
+    page=$prefix/share/man/man1/$program.1.gz
+    expect_file "$page"
+    [ -f "$page" ] || continue
+    gzip -t "$page" || fail "$program.1.gz is no gzip file"
+    zcat "$page" | grep -q "^\.TH [^ ]* \"1\" .* \"$program $version\"" ||
+        fail "$program.1.gz is not the manual page of $program $version"
+done
 
 # The MIME package as the desktop's database reads it: its globs match any
 # case of the extension, and the database keeps them in lower case.

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Makes docs/screenshot.png, the README's picture of the window, so that it can
+# be made again after the window changes: synthesises a few phrases with
+# espeak-ng, readies them with vocata-cli prepare, builds a set of them with
+# vocata-cli build, opens it in the program on a virtual X display and saves
+# the window.
+# usage: tools/screenshot.sh [BUILD_DIR]   (default: build, as "vocata.sh run" makes it)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+output=$root/docs/screenshot.png
+"$root/tools/install-packages.sh" espeak-ng xvfb xdotool imagemagick
+
+# A fixed folder, since the grid shows each phrase's file path.
+work=/tmp/vocata-screenshot
+rm -rf "$work"
+mkdir -m 700 "$work"
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+phrases=(
+    "channel-1:Channel one" "channel-2:Channel two" "channel-3:Channel three"
+    "channel-4:Channel four" "scan-on:Scan on" "scan-off:Scan off"
+    "battery-low:Battery low" "emergency:Emergency call" "zone-1:Zone one" "talk-group:Talk group one"
+)
+mkdir "$work/speech" "$work/Announcements"
+wavs=()
+for phrase in "${phrases[@]}"; do
+    name=${phrase%%:*}
+    espeak-ng -v en-gb -s 150 -w "$work/speech/$name.wav" "${phrase#*:}"
+    wavs+=("$work/Announcements/$name.wav")
+done
+"$build/bin/vocata-cli" prepare -q "$work"/speech/*.wav "$work/Announcements"
+"$build/bin/vocata-cli" build -q -o "$work/Announcements/Fleet.D857" \
+    --level --trim-top --trim-end "${wavs[@]}"
+
+# The program runs from a folder of its own, so its settings there are the
+# defaults, not those of the build tree's copy.
+mkdir "$work/app"
+cp "$build/bin/vocata" "$work/app/"
+export HOME=$work TMPDIR=$work
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
+"$work/app/vocata" "$work/Announcements/Fleet.D857" 2>"$work/program.log" &
+app_pid=$!
+title="$work/Announcements/Fleet.D857 - Vocata for RQ857"
+window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+[ -n "$window" ] || { echo "no window titled \"$title\": $(cat "$work/program.log")" >&2; exit 1; }
+# The preview draws the first phrase once the window has settled.
+sleep 1
+
+mkdir -p "$(dirname "$output")"
+import -window "$window" -strip "$output"
+echo "wrote $output"
