@@ -68,8 +68,12 @@ bool CEspeakEngine::Synthesise(const QString& strText, const SpeechSettings& set
         strFault = m_strStartFault;
         return false;
     }
-    const QByteArray voice = settings.strVoice.toUtf8();
-    if (espeak_SetVoiceByName(voice.constData()) != EE_OK) {
+    // By language, as the voices are listed: a voice's file may be named
+    // otherwise ("fr-fr" is spoken by "fr").
+    const QByteArray language = settings.strVoice.toUtf8();
+    espeak_VOICE wanted{};
+    wanted.languages = language.constData();
+    if (espeak_SetVoiceByProperties(&wanted) != EE_OK) {
         strFault = QStringLiteral("espeak-ng has no voice named %1").arg(settings.strVoice);
         return false;
     }

@@ -43,10 +43,10 @@ bool CPhraseSpeaker::Speak(const QString& strText, const SpeechSettings& setting
     if (samples.size() > CPhrase::MAX_SOUND_LENGTH) {
         const qint64 nSamples = samples.size();
         samples.clear();
-        return Fail(QStringLiteral("The spoken \"%1\" lasts %2 seconds, and a phrase holds at "
-                                   "most %3 seconds")
-                        .arg(strText, FormatSeconds(nSamples),
-                             FormatSeconds(CPhrase::MAX_SOUND_LENGTH)));
+        return Fail(
+            QStringLiteral("The spoken \"%1\" lasts %2 seconds, and a phrase holds at "
+                           "most %3 seconds")
+                .arg(strText, FormatSeconds(nSamples), FormatSeconds(CPhrase::MAX_SOUND_LENGTH)));
     }
     return true;
 }

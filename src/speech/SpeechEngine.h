@@ -48,9 +48,10 @@ public:
                             SpokenSamples& spoken, QString& strFault) = 0;
 };
 
-// The voice used when none is chosen: clear at a radio's 8 kHz and loud
-// enough in its quiet parts for the trims at their defaults.
-inline constexpr char kDefaultSpeechVoice[] = "kal16";
+// The voice used when none is chosen: clear at a radio's 8 kHz, and steady
+// enough that the trims at their defaults keep every phrase of two to four
+// words (the low male voices' buzz can look like silence to them).
+inline constexpr char kDefaultSpeechVoice[] = "slt";
 
 // The loadable engines: the module's file name, looked for beside the
 // program, and the one function it exports, which returns a new engine the
