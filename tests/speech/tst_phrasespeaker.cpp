@@ -23,8 +23,8 @@ void TestPhraseSpeaker::radioVoiceResult()
     CLinkedSoundConversion conversion;
     CPhraseSpeaker speaker(engine, conversion);
     QByteArray samples;
-    QVERIFY2(speaker.Speak(QStringLiteral("Channel one two three"), {QStringLiteral("test-low"), 120, 80},
-                           samples),
+    QVERIFY2(speaker.Speak(QStringLiteral("Channel one two three"),
+                           {QStringLiteral("test-low"), 120, 80}, samples),
              qPrintable(speaker.Fault()));
     // Four words of the engine's 16 kHz: 0.85 s at the radio's 8 kHz.
     QCOMPARE(samples.size(), 6800);

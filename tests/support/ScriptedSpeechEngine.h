@@ -5,10 +5,11 @@
 #include <QStringList>
 
 #include <cmath>
+#include <functional>
 
-// A speech engine for tests: two voices, and for any text a buzz of 150 ms
-// syllables, one per word, at 16 kHz and a quiet level, so the voice stage
-// has work to do. It records the texts it was given; a text containing
+// A speech engine for tests: two voices, and for any text a 440 Hz tone in
+// 150 ms syllables, one per word, at 16 kHz and a quiet level, so the voice
+// stage has work to do. It records the texts it was given; a text containing
 // m_strFailOn fails with m_strFault.
 class CScriptedSpeechEngine : public ISpeechEngine
 {
@@ -28,6 +29,8 @@ public:
     {
         m_texts.append(strText);
         m_settings.append(settings);
+        if (m_onSynthesise)
+            m_onSynthesise(int(m_texts.size()));
         if (!m_strFailOn.isEmpty() && strText.contains(m_strFailOn)) {
             strFault = m_strFault;
             return false;
@@ -37,22 +40,22 @@ public:
         const int nPause = kRate * 5 / 100;
         spoken.nSampleRate = kRate;
         spoken.samples.assign(size_t((nSyllable + nPause) * nWords + nPause), 0);
-        for (int w = 0; w < nWords; ++w) {
+        for (int w = 0; w < nWords && !m_bSilent; ++w) {
             for (int i = 0; i < nSyllable; ++i) {
-                const double dTime = double(i) / kRate;
-                double dBuzz = 0;
-                for (int k = 1; k * 180 < 3400; ++k)
-                    dBuzz += std::sin(2 * M_PI * 180 * k * dTime) / k;
+                const double dTone = std::sin(2 * M_PI * 440 * i / kRate);
                 const double dEnvelope = std::pow(std::sin(M_PI * i / nSyllable), 2);
                 spoken.samples[size_t(nPause + w * (nSyllable + nPause) + i)] =
-                    qint16(1500 * dEnvelope * dBuzz);
+                    qint16(1500 * dEnvelope * dTone);
             }
         }
         return true;
     }
 
+    // Told the number of each call, from 1, before it speaks.
+    std::function<void(int nCall)> m_onSynthesise;
     QStringList m_texts;
     QList<SpeechSettings> m_settings;
     QString m_strFailOn;
+    bool m_bSilent = false; // the words' time in silence: nothing the trims keep
     QString m_strFault = QStringLiteral("the scripted voice cannot say that");
 };
