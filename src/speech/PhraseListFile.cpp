@@ -22,7 +22,9 @@ bool CPhraseListFile::Read(const QString& strPath)
 
 bool CPhraseListFile::Parse(const QByteArray& bytes)
 {
-    static const QRegularExpression numbered(QStringLiteral("^\\s*(\\d+)\\s*[\\t,](.*)$"));
+    // Only spaces may stand between a number and its tab or comma, so that
+    // "4<TAB>, and more" is slot 4 saying ", and more".
+    static const QRegularExpression numbered(QStringLiteral("^\\s*(\\d+) *[\\t,](.*)$"));
     m_phrases.clear();
     m_strFault.clear();
     QList<int> lineOfSlot(CDData::PHRASE_COUNT, 0);

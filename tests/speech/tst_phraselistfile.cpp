@@ -53,6 +53,9 @@ void TestPhraseListFile::parse_data()
         << QByteArray("5\tChannel five\n7, Seven, eight\nnext\n0,First")
         << "5:Channel five@1 | 7:Seven, eight@2 | 8:next@3 | 0:First@4"
         << "";
+    QTest::newRow("a text starting with a comma")
+        << QByteArray("4\t, and more\n5 ,,\n") << "4:, and more@1 | 5:,@2"
+        << "";
     QTest::newRow("a number without tab or comma is text")
         << QByteArray("12 o'clock\n") << "0:12 o'clock@1"
         << "";
