@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -48,6 +49,7 @@ class TestSpeechCommands : public CWindowTestBase
 private slots:
     void init();
     void cleanup();
+    void loadsEnginesOnlyToSpeak();
     void oneActionInFileAndEditMenus();
     void dialogControlsAreNamed();
     void speakTextFillsRowAsOneStep();
@@ -138,6 +140,33 @@ QString TestSpeechCommands::WriteList(const QByteArray& bytes) const
 QStringList TestSpeechCommands::WaveFiles() const
 {
     return QDir(m_pDir->path()).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
+}
+
+namespace {
+bool IsSpeechModuleLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(kSpeechModule);
+}
+} // namespace
+
+// The window starts without the speech module and loads it from its own
+// folder the first time it speaks, with the real engines.
+void TestSpeechCommands::loadsEnginesOnlyToSpeak()
+{
+    m_pDlg.reset();
+    OpenWindow();
+    QVERIFY(!IsSpeechModuleLoaded());
+    SaveSet();
+    m_pPrompt->QueueFile(WriteList("3,Channel three\n"));
+    m_pDlg->GetSpeechCommands()->GetSpeakListAction()->trigger();
+    QVERIFY(IsSpeechModuleLoaded());
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QCOMPARE(m_pPrompt->m_messages.first().style, PromptStyle::InformationOk);
+    const CPhrase* pPhrase = m_pDlg->GetData()->GetPhrase(3);
+    QCOMPARE(pPhrase->GetText(), m_pDir->filePath(QStringLiteral("03-Channel_three.wav")));
+    QVERIFY2(pPhrase->GetRawSound().size() > 3200 && pPhrase->GetSound().size() > 3200,
+             qPrintable(QString::number(pPhrase->GetSound().size())));
 }
 
 void TestSpeechCommands::oneActionInFileAndEditMenus()
