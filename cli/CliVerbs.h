@@ -118,5 +118,7 @@ int RunExtract(const CCliArguments& args);
 int RunBuild(const CCliArguments& args);
 int RunConvert(const CCliArguments& args);
 int RunPrepare(const CCliArguments& args);
+int RunVoices(const CCliArguments& args);
+int RunSpeak(const CCliArguments& args);
 int RunPlay(const CCliArguments& args);
 int RunRecord(const CCliArguments& args);

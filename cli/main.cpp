@@ -82,6 +82,34 @@ const CliVerb g_aVerbs[] = {
      false,
      {{QStringLiteral("--voice"), QStringLiteral("--as-is")}, {QStringLiteral("--target")}},
      RunPrepare},
+    {"voices",
+     "voices",
+     "list the voices speak can use: name, language and engine",
+     "",
+     "flite speaks English with five voices; espeak-ng speaks the other languages,\n"
+     "one voice each, named by the language's code (de, fr-fr, pt-br...).\n",
+     false,
+     {},
+     RunVoices},
+    {"speak",
+     "speak [--voice V] [--rate R] [--pitch P] TEXT OUT.wav | --list LIST.txt OUTDIR",
+     "speak a text, or a list of them, into phrase .wav files ready for the radio",
+     "  --voice V       the voice (see voices; default slt)\n"
+     "  --rate R        the speed in percent of the voice's own, 50 to 200 (default 100)\n"
+     "  --pitch P       the pitch in percent of the voice's own, 50 to 200 (default 100)\n"
+     "  --list LIST     speak every phrase of this UTF-8 text file into the existing\n"
+     "                  folder OUTDIR\n",
+     "The speech is made ready as prepare --voice does and written as 8000 Hz 8-bit.\n"
+     "A list has one phrase a line for the slot after the previous one (slot 0\n"
+     "first), or \"N<TAB>text\" or \"N,text\" for slot N (0 to 46); blank lines and\n"
+     "lines starting with # are skipped. Each phrase goes to OUTDIR/phrase-NN.wav,\n"
+     "and its line says N=OUTDIR/phrase-NN.wav, as build takes it. Either all files\n"
+     "are written or none.\n",
+     false,
+     {{},
+      {QStringLiteral("--voice"), QStringLiteral("--rate"), QStringLiteral("--pitch"),
+       QStringLiteral("--list")}},
+     RunSpeak},
     {"play",
      "play [--level] [--trim-top] [--trim-end] [--top-threshold N] [--top-reduction P] "
      "[--end-threshold N] [--end-reduction P] FILE.wav|FILE.D857:N",

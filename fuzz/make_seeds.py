@@ -154,6 +154,8 @@ def seeds():
     yield "d604/two-phrases.D604", d604([a, b], names(text_rules[:2]))
     yield "d604/gaps-no-names.D604", d604([a, c, b], b"", empty_slots=(1, 2))
 
+    yield "phraselist/not-utf8.txt", b"fine\nLatin-1 f\xfcnf\n"
+
 
 TEXT_SEEDS = {
     "settings/template.xml":
@@ -188,6 +190,14 @@ TEXT_SEEDS = {
         "LOG_LEVEL2=abc\nLOG_LEVEL3= 5x\nLOG_LEVEL100=6\nLOG_NAME2=sub/none.log\nnoequals\n",
     "log/bom-no-newline.ini": "\ufeff[LOG_INFO]\nDEF_LOG_NAME=v.log\nLOG_LEVEL0=6",
     "log/empty.ini": "",
+    "phraselist/plain.txt": "Channel one\nChannel two\nScan on\n",
+    "phraselist/numbered-and-comments.txt":
+        "\ufeff# scan\r\n5\tChannel five\r\n\r\n7, Seven, eight\nnext\n0,First\n12 o'clock\n",
+    "phraselist/duplicate-slot.txt": "3,three\n# again\n3\tthree again\n",
+    "phraselist/out-of-range.txt": "one\n47\tToo far\n99999999999999999999,x\n",
+    "phraselist/full-set.txt": "".join("Phrase %d\n" % i for i in range(48)),
+    "phraselist/no-text.txt": "46,   \n",
+    "phraselist/pronunciations.txt": "DMR channel\nch. 5 (dmr)\nStra\u00dfe\n",
 }
 
 

@@ -1,7 +1,7 @@
 # Checks that every quoted include in src/ points down the folder order, so
 # the libraries can be linked one way. From the bottom up:
 #   resources, share < controls < optimize (the chain) < audio
-#   < data, convert < optimize (the panel) < mainwnd < app
+#   < data, convert < optimize (the panel), speech < mainwnd < app
 # A file may include files of its own level and below. Run as
 #   cmake -DSOURCE_DIR=<src> -P CheckIncludeOrder.cmake
 # It names every upward include and every folder it does not know.
@@ -19,6 +19,7 @@ set(LEVEL_optimize 2)
 set(LEVEL_audio 3)
 set(LEVEL_data 4)
 set(LEVEL_convert 4)
+set(LEVEL_speech 5)
 set(LEVEL_optimize_panel 5)
 set(LEVEL_mainwnd 6)
 set(LEVEL_app 7)

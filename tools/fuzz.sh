@@ -6,7 +6,7 @@
 # fault. Options after SECONDS are passed on to libFuzzer.
 set -euo pipefail
 
-targets=(wave rules d857 d604 settings log)
+targets=(wave rules d857 d604 settings log phraselist)
 usage() {
     echo "usage: $0 TARGET SECONDS [LIBFUZZER-OPTION...]" >&2
     echo "  TARGET: ${targets[*]}" >&2
@@ -27,7 +27,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev libgl-dev libinih-dev
-    clang libclang-rt-14-dev
+    flite1-dev libespeak-ng-dev clang libclang-rt-14-dev
 )
 "$root/tools/install-packages.sh" "${packages[@]}"
 

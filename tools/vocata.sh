@@ -13,12 +13,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
-    libinih-dev libsndfile1-dev libsoxr-dev libebur128-dev
+    libinih-dev libsndfile1-dev libsoxr-dev libebur128-dev flite1-dev libespeak-ng-dev
+    espeak-ng-data
     fonts-liberation2 socat iproute2 help2man
 )
 if [ "$mode" = test ]; then
     packages+=(pulseaudio pulseaudio-utils sox python3 libbenchmark-dev xvfb xdotool
-        desktop-file-utils libxml2-utils appstream file lintian)
+        desktop-file-utils libxml2-utils appstream file lintian flite espeak-ng ffmpeg)
 fi
 
 "$root/tools/install-packages.sh" "${packages[@]}"

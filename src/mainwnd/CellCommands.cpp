@@ -164,6 +164,27 @@ CCellCommands::FileImport CCellCommands::ImportFiles(int nPhrase, const QStringL
     return result;
 }
 
+CCellCommands::FileImport
+CCellCommands::ImportSlotFiles(const QList<QPair<int, QString>>& slotFiles,
+                               const QString& strStepName)
+{
+    const bool bFitted = m_pData->OverCapacityText().isEmpty();
+    CHistoryStep step(*m_pHistory, strStepName);
+    FileImport result;
+    for (const auto& [nPhrase, strPath] : slotFiles) {
+        if (nPhrase < 0 || nPhrase >= m_pData->GetCount())
+            continue;
+        const bool bLoaded = LoadDroppedSound(nPhrase, strPath);
+        const bool bEmptied = bLoaded && m_pData->GetPhrase(nPhrase)->IsEmptiedByChain();
+        if (bLoaded && !bEmptied)
+            continue;
+        m_pData->GetPhrase(nPhrase)->CopyFrom(step.Before().Get(nPhrase));
+        (bEmptied ? result.emptied : result.refused).append(QFileInfo(strPath).fileName());
+    }
+    WarnIfNowOverCapacity(bFitted);
+    return result;
+}
+
 QString CCellCommands::FileImport::Problems() const
 {
     QStringList problems;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +42,10 @@ public:
     // strStepName names the step; empty: "Import of N files".
     FileImport ImportFiles(int nPhrase, const QStringList& paths,
                            const QString& strStepName = QString());
+    // Sound files into the slots they name, without playing, as one step
+    // named strStepName; the files skipped are as for ImportFiles.
+    FileImport ImportSlotFiles(const QList<QPair<int, QString>>& slotFiles,
+                               const QString& strStepName);
 
 private:
     int ImportPhrase(int nPhrase);

@@ -30,20 +30,22 @@ const CommandDeclaration kCommands[CEditCommands::kCommandCount] = {
     {"&Delete\tDel", {QKeySequence(Qt::Key_Delete)}},
     {"&Apply Optimize Option\tCtrl+T", {QKeySequence(Qt::CTRL | Qt::Key_T)}},
     {"&Import and Convert...", {}},
+    {"Spea&k Text...\tCtrl+K", {QKeySequence(Qt::CTRL | Qt::Key_K)}},
 };
 
 } // namespace
 
 CEditCommands::CEditCommands(QWidget* pWindow, CGridCtrl* pGrid, COptimizeRulesDlg* pOptions,
                              CRowEditor* pEditor, std::function<void()> importAndConvert,
-                             std::function<void(bool)> rowsChanged)
+                             std::function<void()> speakText, std::function<void(bool)> rowsChanged)
     : QObject(pWindow), m_pGrid(pGrid), m_pOptions(pOptions), m_pEditor(pEditor),
       m_rowsChanged(std::move(rowsChanged))
 {
-    CreateActions(pWindow, std::move(importAndConvert));
+    CreateActions(pWindow, std::move(importAndConvert), std::move(speakText));
 }
 
-void CEditCommands::CreateActions(QWidget* pWindow, std::function<void()> importAndConvert)
+void CEditCommands::CreateActions(QWidget* pWindow, std::function<void()> importAndConvert,
+                                  std::function<void()> speakText)
 {
     for (int i = 0; i < kCommandCount; ++i) {
         auto* pAction = new QAction(QString::fromLatin1(kCommands[i].pszText), pWindow);
@@ -62,6 +64,8 @@ void CEditCommands::CreateActions(QWidget* pWindow, std::function<void()> import
     m_pOptions->addAction(m_actions[ID_EDIT_APPLY_OPTIMIZE]);
     connect(m_actions[ID_IMPORT_CONVERT], &QAction::triggered, this,
             [importAndConvert = std::move(importAndConvert)] { importAndConvert(); });
+    connect(m_actions[ID_SPEAK_TEXT], &QAction::triggered, this,
+            [speakText = std::move(speakText)] { speakText(); });
 }
 
 void CEditCommands::AddTo(QMenu* pMenu) const
@@ -69,6 +73,7 @@ void CEditCommands::AddTo(QMenu* pMenu) const
     for (int i = ID_EDIT_CUT; i <= ID_EDIT_APPLY_OPTIMIZE; ++i)
         pMenu->addAction(m_actions[i]);
     pMenu->addAction(m_actions[ID_IMPORT_CONVERT]);
+    pMenu->addAction(m_actions[ID_SPEAK_TEXT]);
     connect(pMenu, &QMenu::aboutToShow, this, &CEditCommands::UpdatePaste);
     // Paste stays a key that works whatever the menu showed.
     connect(pMenu, &QMenu::aboutToHide, m_actions[ID_EDIT_PASTE],

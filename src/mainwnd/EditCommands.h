@@ -31,19 +31,21 @@ public:
         ID_EDIT_DELETE,
         ID_EDIT_APPLY_OPTIMIZE,
         ID_IMPORT_CONVERT,
+        ID_SPEAK_TEXT,
         kCommandCount
     };
 
     // The actions are pWindow's children; the others (not owned) outlive
-    // them. importAndConvert runs Import and Convert on the current row;
-    // rowsChanged shows the set anew after a command (bSelectCurrent: select
-    // the current phrase's row first).
+    // them. importAndConvert runs Import and Convert on the current row,
+    // speakText Speak Text; rowsChanged shows the set anew after a command
+    // (bSelectCurrent: select the current phrase's row first).
     CEditCommands(QWidget* pWindow, CGridCtrl* pGrid, COptimizeRulesDlg* pOptions,
                   CRowEditor* pEditor, std::function<void()> importAndConvert,
+                  std::function<void()> speakText,
                   std::function<void(bool bSelectCurrent)> rowsChanged);
 
     QAction* GetAction(Command command) const { return m_actions[command]; }
-    // Cut to Apply Optimize Option, then Import and Convert, with separators.
+    // Cut to Apply Optimize Option, then Import and Convert and Speak Text.
     void AddTo(QMenu* pMenu) const;
 
     // The Edit menu for a right-click in the grid at a screen point, or for
@@ -58,7 +60,8 @@ public:
     void OnDragEnd();
 
 private:
-    void CreateActions(QWidget* pWindow, std::function<void()> importAndConvert);
+    void CreateActions(QWidget* pWindow, std::function<void()> importAndConvert,
+                       std::function<void()> speakText);
     void Run(Command command);
     // Greys Paste while the clipboard holds no rows of ours.
     void UpdatePaste();

@@ -19,6 +19,7 @@
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/PhrasePreviewPane.h"
 #include "mainwnd/RowEditor.h"
+#include "mainwnd/SpeechCommands.h"
 #include "mainwnd/WindowPlacement.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
@@ -161,8 +162,10 @@ void CVocataDlg::CreateCommands()
 {
     m_pCellCommands = std::make_unique<CCellCommands>(this, m_pData.get(), m_pOptions,
                                                       m_pHistory.get(), [this] { RefreshGrid(); });
+    m_pSpeech = new CSpeechCommands(this, m_pProfile);
     m_pEditCommands = new CEditCommands(
         this, m_pGrid, m_pOptions, m_pRowEditor.get(), [this] { ImportAndConvert(); },
+        [this] { m_pSpeech->SpeakText(); },
         [this](bool bSelectCurrent) {
             if (bSelectCurrent)
                 PostWindowMessage(this, WM_DATA_CHANGED, 2);
@@ -190,6 +193,8 @@ void CVocataDlg::CreateMenus()
     pFile->addSeparator();
     pFile->addAction(m_pEditCommands->GetAction(CEditCommands::ID_IMPORT_CONVERT));
     pFile->addMenu(m_pVoiceChoice->CreateMenu(pFile));
+    pFile->addAction(m_pEditCommands->GetAction(CEditCommands::ID_SPEAK_TEXT));
+    pFile->addAction(m_pSpeech->GetSpeakListAction());
     pFile->addSeparator();
     pFile->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
     QMenu* pEdit = pMenuBar->addMenu(QStringLiteral("&Edit"));

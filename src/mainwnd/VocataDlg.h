@@ -20,6 +20,7 @@ class COptimizeRulesDlg;
 class CPhraseHistory;
 class CPhrasePreviewPane;
 class CRowEditor;
+class CSpeechCommands;
 class IProfile;
 class QAction;
 class QGroupBox;
@@ -85,6 +86,8 @@ public:
     COptimizeRulesDlg* GetOptions() const { return m_pOptions; }
     CPhrasePreviewPane* GetPreview() const { return m_pPreview; }
     CEditCommands* GetEditCommands() const { return m_pEditCommands; }
+    CCellCommands* GetCellCommands() const { return m_pCellCommands.get(); }
+    CSpeechCommands* GetSpeechCommands() const { return m_pSpeech; }
     CCapacityStatusBar* GetStatusBar() const { return m_pStatusBar; }
 
 public slots:
@@ -121,6 +124,7 @@ private:
     std::unique_ptr<CRowEditor> m_pRowEditor;
     std::unique_ptr<CCellCommands> m_pCellCommands;
     CEditCommands* m_pEditCommands = nullptr;
+    CSpeechCommands* m_pSpeech = nullptr;
     CGridInputMap* m_pInputMap = nullptr;
     CHistoryActions* m_pHistoryActions = nullptr;
     CImportVoiceChoice* m_pVoiceChoice = nullptr;

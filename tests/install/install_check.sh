@@ -35,7 +35,8 @@ for program in vocata vocata-cli; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program does not lead to a program"
 done
 appdir=$(dirname "$(readlink -f "$prefix/bin/vocata")")
-for file in vocata vocata-cli vocata-cli-sound vocata-convert.so AccessModes.hash vocata.html; do
+for file in vocata vocata-cli vocata-cli-sound vocata-convert.so vocata-speech.so AccessModes.hash \
+    vocata.html; do
     expect_file "$appdir/$file"
 done
 [ "$(dirname "$(readlink -f "$prefix/bin/vocata-cli")")" = "$appdir" ] ||
@@ -47,6 +48,9 @@ if command -v sox >/dev/null; then
     "$prefix/bin/vocata-cli" prepare -q "$prefix/tone.wav" "$prefix/tone-8k.wav" ||
         fail "the installed vocata-cli cannot prepare a sound"
 fi
+# speak loads its speech module from there too.
+"$prefix/bin/vocata-cli" speak -q "Channel one" "$prefix/spoken.wav" ||
+    fail "the installed vocata-cli cannot speak"
 
 app_id=io.github.vocata.Vocata
 desktop=$prefix/share/applications/$app_id.desktop

@@ -1,0 +1,60 @@
+// A phrase list file for Speak List and vocata-cli speak --list, and the
+// pronunciations applied to its texts.
+#include "FuzzSupport.h"
+#include "speech/PhraseListFile.h"
+#include "speech/PronunciationList.h"
+
+#include "data/DData.h"
+
+#include <QByteArray>
+#include <QSet>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(pData), static_cast<qsizetype>(nSize));
+    CPhraseListFile list;
+    if (!list.Parse(bytes)) {
+        // A refusal names a line of the input and keeps nothing.
+        Fuzz::Check(list.Fault().startsWith(QLatin1String("line ")), list.Fault());
+        const int nLine = list.Fault().mid(5).section(QLatin1Char(':'), 0, 0).toInt();
+        Fuzz::Check(nLine >= 1 && nLine <= bytes.count('\n') + 1,
+                    QLatin1String("no such line: ") + list.Fault());
+        Fuzz::Check(list.Phrases().isEmpty(), QLatin1String("phrases kept after ") + list.Fault());
+        return 0;
+    }
+
+    // Every phrase has a slot of its own in the set, a text, and comes from
+    // a later line than the one before; written back as "N<TAB>text" lines,
+    // the list reads as the same phrases.
+    Fuzz::Check(list.Phrases().size() <= CDData::PHRASE_COUNT, QLatin1String("too many phrases"));
+    QSet<int> taken;
+    int nLastLine = 0;
+    QByteArray numbered;
+    const CPronunciationList pronunciations(
+        {{QStringLiteral("DMR"), QStringLiteral("D M R")}, {QStringLiteral("Ch"), QString()}});
+    for (const ListedPhrase& phrase : list.Phrases()) {
+        Fuzz::Check(phrase.nSlot >= 0 && phrase.nSlot < CDData::PHRASE_COUNT,
+                    QStringLiteral("slot %1").arg(phrase.nSlot));
+        Fuzz::Check(!taken.contains(phrase.nSlot),
+                    QStringLiteral("slot %1 twice").arg(phrase.nSlot));
+        taken.insert(phrase.nSlot);
+        Fuzz::Check(phrase.nLine > nLastLine, QStringLiteral("line %1 again").arg(phrase.nLine));
+        nLastLine = phrase.nLine;
+        Fuzz::Check(!phrase.strText.isEmpty() && phrase.strText == phrase.strText.trimmed(),
+                    QLatin1String("text ") + Fuzz::Quote(phrase.strText));
+        numbered += QByteArray::number(phrase.nSlot) + '\t' + phrase.strText.toUtf8() + '\n';
+        pronunciations.Apply(phrase.strText);
+    }
+    CPhraseListFile again;
+    Fuzz::Check(again.Parse(numbered), QLatin1String("written back: ") + again.Fault());
+    Fuzz::Check(again.Phrases().size() == list.Phrases().size(), QLatin1String("phrases lost"));
+    for (qsizetype i = 0; i < list.Phrases().size(); ++i)
+        Fuzz::Check(again.Phrases()[i].nSlot == list.Phrases()[i].nSlot &&
+                        again.Phrases()[i].strText == list.Phrases()[i].strText,
+                    QLatin1String("read back otherwise: ") +
+                        Fuzz::Quote(list.Phrases()[i].strText));
+    return 0;
+}

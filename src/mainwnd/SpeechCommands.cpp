@@ -1,0 +1,317 @@
+#include "mainwnd/SpeechCommands.h"
+
+#include "audio/Phrase.h"
+#include "convert/LinkedSoundConversion.h"
+#include "data/D857Data.h"
+#include "mainwnd/CellCommands.h"
+#include "mainwnd/GridCtrl.h"
+#include "mainwnd/PhraseWarnings.h"
+#include "mainwnd/SpeakTextDlg.h"
+#include "mainwnd/VocataDlg.h"
+#include "optimize/OptimizeRulesDlg.h"
+#include "resources/StringTable.h"
+#include "share/PathHelpers.h"
+#include "share/Profile.h"
+#include "share/UserPrompt.h"
+#include "speech/PhraseListFile.h"
+#include "speech/PhraseSpeaker.h"
+#include "speech/SpeechModuleLoader.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QSaveFile>
+
+namespace {
+
+const char* const kSection = "Vocata";
+const char* const kVoiceKey = "Speech_Voice";
+const char* const kRateKey = "Speech_Rate";
+const char* const kPitchKey = "Speech_Pitch";
+const int kMaxNameLetters = 40;
+
+// A name in strFolder for strName that no file has yet: strName itself, or
+// with "-2", "-3"... before its extension, so no earlier phrase's file is
+// replaced.
+QString FreePath(const QString& strFolder, const QString& strName)
+{
+    const QDir folder(strFolder);
+    QString strPath = folder.filePath(strName);
+    const QString strBase = QFileInfo(strName).completeBaseName();
+    for (int n = 2; QFileInfo::exists(strPath); ++n)
+        strPath = folder.filePath(QStringLiteral("%1-%2.wav").arg(strBase).arg(n));
+    return strPath;
+}
+
+// Writes image at strPath whole or not at all; empty, or why not.
+QString WriteWholeFile(const QString& strPath, const QByteArray& image)
+{
+    QSaveFile file(strPath);
+    if (file.open(QIODevice::WriteOnly) && file.write(image) == image.size() && file.commit())
+        return QString();
+    return QStringLiteral("Cannot write %1: %2").arg(strPath, file.errorString());
+}
+
+void RemoveFiles(const QStringList& paths)
+{
+    for (const QString& strPath : paths)
+        QFile::remove(strPath);
+}
+
+QString SlotList(const QList<ListedPhrase>& phrases)
+{
+    QStringList numbers;
+    for (const ListedPhrase& phrase : phrases)
+        numbers.append(QString::number(phrase.nSlot));
+    return numbers.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString SpokenFileName(int nSlot, const QString& strText)
+{
+    QString strLetters;
+    for (const QChar c : strText.simplified()) {
+        const bool bSafe = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                           (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                           c == QLatin1Char('-');
+        const QChar safe = bSafe ? c : QLatin1Char('_');
+        if (safe != QLatin1Char('_') || !strLetters.endsWith(QLatin1Char('_')))
+            strLetters += safe;
+    }
+    strLetters = strLetters.left(kMaxNameLetters);
+    while (strLetters.endsWith(QLatin1Char('_')))
+        strLetters.chop(1);
+    while (strLetters.startsWith(QLatin1Char('_')))
+        strLetters.remove(0, 1);
+    const QString strSlot = QStringLiteral("%1").arg(nSlot, 2, 10, QLatin1Char('0'));
+    return (strLetters.isEmpty() ? strSlot : strSlot + QLatin1Char('-') + strLetters) +
+           QLatin1String(".wav");
+}
+
+CSpeechCommands::CSpeechCommands(CVocataDlg* pWindow, IProfile* pProfile)
+    : QObject(pWindow), m_pWindow(pWindow), m_pProfile(pProfile)
+{
+    m_pSpeakList = new QAction(QStringLiteral("Speak &List..."), pWindow);
+    connect(m_pSpeakList, &QAction::triggered, this, &CSpeechCommands::SpeakList);
+
+    m_settings.strVoice = QLatin1String(kDefaultSpeechVoice);
+    if (m_pProfile) {
+        m_settings.strVoice =
+            m_pProfile->GetProfileString(kSection, kVoiceKey, m_settings.strVoice);
+        m_settings.nRatePercent =
+            qBound(kMinSpeechPercent, m_pProfile->GetProfileInt(kSection, kRateKey, 100),
+                   kMaxSpeechPercent);
+        m_settings.nPitchPercent =
+            qBound(kMinSpeechPercent, m_pProfile->GetProfileInt(kSection, kPitchKey, 100),
+                   kMaxSpeechPercent);
+        m_pronunciations = CPronunciationList::FromSetting(
+            m_pProfile->GetProfileString(kSection, kPronunciationSettingKey));
+    }
+}
+
+CSpeechCommands::~CSpeechCommands() = default;
+
+void CSpeechCommands::SetEngine(std::unique_ptr<ISpeechEngine> pEngine)
+{
+    m_pSpeaker.reset();
+    m_pEngine = std::move(pEngine);
+}
+
+ISpeechEngine* CSpeechCommands::Engine()
+{
+    if (!m_pEngine) {
+        QString strFault;
+        m_pEngine = LoadSpeechEngine(QCoreApplication::applicationDirPath(), strFault);
+        if (!m_pEngine)
+            GetUserPrompt().ShowMessage(m_pWindow, strFault, PromptStyle::ErrorOk);
+    }
+    return m_pEngine.get();
+}
+
+CPhraseSpeaker& CSpeechCommands::Speaker()
+{
+    if (!m_pSpeaker) {
+        m_pConversion = std::make_unique<CLinkedSoundConversion>();
+        m_pSpeaker = std::make_unique<CPhraseSpeaker>(*m_pEngine, *m_pConversion);
+    }
+    m_pSpeaker->SetPronunciations(m_pronunciations);
+    return *m_pSpeaker;
+}
+
+void CSpeechCommands::SaveChoices()
+{
+    if (!m_pProfile)
+        return;
+    m_pProfile->WriteProfileString(kSection, kVoiceKey, m_settings.strVoice);
+    m_pProfile->WriteProfileInt(kSection, kRateKey, m_settings.nRatePercent);
+    m_pProfile->WriteProfileInt(kSection, kPitchKey, m_settings.nPitchPercent);
+    m_pProfile->WriteProfileString(kSection, kPronunciationSettingKey,
+                                   m_pronunciations.ToSetting());
+}
+
+QString CSpeechCommands::TargetFolder()
+{
+    const QString strDataFile = m_pWindow->GetData()->GetFilePath();
+    if (!strDataFile.isEmpty())
+        return QFileInfo(strDataFile).absolutePath();
+    FileDialogRequest request;
+    request.bOpen = false;
+    request.bFolder = true;
+    SetDialogFolder(m_pWindow->GetData()->GetPhrasePath(), request);
+    QString strFolder;
+    return GetUserPrompt().AskFileName(m_pWindow, request, strFolder) ? strFolder : QString();
+}
+
+void CSpeechCommands::Preview(const QByteArray& samples)
+{
+    if (m_pPreview)
+        m_pPreview->StopPlay();
+    m_pPreview = std::make_unique<CPhrase>();
+    const QByteArray image = WaveFileImage(kFixedWaveFormat, samples);
+    m_pPreview->ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size());
+    m_pPreview->SetOptimizer(m_pWindow->GetOptions()->BuildOptimizer());
+    m_pPreview->Reoptimize();
+    if (m_pPreview->IsEmptiedByChain()) {
+        GetUserPrompt().ShowMessage(m_pWindow, PhraseWarnings::TrimsLeaveNothing(),
+                                    PromptStyle::WarningOk);
+        return;
+    }
+    if (!m_pPreview->Play(false) && !m_pPreview->GetDeviceError().isEmpty())
+        GetUserPrompt().ShowMessage(m_pWindow, m_pPreview->GetDeviceError(), PromptStyle::ErrorOk);
+}
+
+void CSpeechCommands::ShowPhrase(int nPhrase)
+{
+    CGridCtrl* pGrid = m_pWindow->GetGrid();
+    const int nRow = pGrid->GetHeaderRowCount() + nPhrase;
+    pGrid->SelectCells(nRow, CGridColumns::COLUMN_PATH, nRow, CGridColumns::COLUMN_PATH);
+    m_pWindow->GetData()->SetCurrent(nPhrase);
+    m_pWindow->GetData()->NotifyChanged();
+    m_pWindow->RefreshGrid();
+}
+
+void CSpeechCommands::SpeakText()
+{
+    CGridCtrl* pGrid = m_pWindow->GetGrid();
+    const int nPhrase = pGrid->GetCurrentRow() - pGrid->GetHeaderRowCount();
+    if (!m_pWindow->GetData()->GetPhrase(nPhrase) || !Engine())
+        return;
+    CSpeakTextDlg dialog(
+        m_pWindow, m_pEngine->Voices(), m_settings, m_pronunciations,
+        [this](const QString& strText, const SpeechSettings& settings,
+               const CPronunciationList& pronunciations, QByteArray& samples, QString& strFault) {
+            m_pronunciations = pronunciations;
+            CPhraseSpeaker& speaker = Speaker();
+            if (speaker.Speak(strText, settings, samples))
+                return true;
+            strFault = speaker.Fault();
+            return false;
+        },
+        [this](const QByteArray& samples) { Preview(samples); });
+    const int nResult = dialog.exec();
+    if (m_pPreview)
+        m_pPreview->StopPlay();
+    m_settings = dialog.Settings();
+    m_pronunciations = dialog.Pronunciations();
+    SaveChoices();
+    if (nResult != QDialog::Accepted)
+        return;
+    const QString strFolder = TargetFolder();
+    if (strFolder.isEmpty())
+        return;
+    const QString strPath = FreePath(strFolder, SpokenFileName(nPhrase, dialog.Text()));
+    const QString strFault =
+        WriteWholeFile(strPath, WaveFileImage(kFixedWaveFormat, dialog.Samples()));
+    if (!strFault.isEmpty()) {
+        GetUserPrompt().ShowMessage(m_pWindow, strFault, PromptStyle::ErrorOk);
+        return;
+    }
+    m_pWindow->ImportSoundFiles(nPhrase, {strPath}, QStringLiteral("Speak Text"));
+}
+
+void CSpeechCommands::SpeakList()
+{
+    FileDialogRequest request;
+    request.bOpen = true;
+    request.bFileMustExist = true;
+    request.strFilter = QStringLiteral("Phrase lists (*.txt)|*.txt|All files|*||");
+    SetDialogFolder(m_pWindow->GetData()->GetPhrasePath(), request);
+    QString strList;
+    if (!GetUserPrompt().AskFileName(m_pWindow, request, strList))
+        return;
+    CPhraseListFile list;
+    if (!list.Read(strList)) {
+        GetUserPrompt().ShowMessage(m_pWindow, list.Fault(), PromptStyle::ErrorOk);
+        return;
+    }
+    const QList<ListedPhrase>& phrases = list.Phrases();
+    if (phrases.isEmpty()) {
+        GetUserPrompt().ShowMessage(m_pWindow,
+                                    strList + QLatin1String(": there is no phrase in the list"),
+                                    PromptStyle::ErrorOk);
+        return;
+    }
+    if (!Engine())
+        return;
+    const QString strFolder = TargetFolder();
+    if (strFolder.isEmpty())
+        return;
+
+    // Every phrase is spoken and written before a row changes, so a cancel
+    // or a failure leaves the rows as they were and no file of the run.
+    const int nCount = int(phrases.size());
+    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, nCount, m_pWindow);
+    progress.setObjectName(QStringLiteral("speakListProgress"));
+    progress.setWindowTitle(LoadResourceString(IDS_APP_TITLE));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoReset(false);
+    CPhraseSpeaker& speaker = Speaker();
+    QStringList written;
+    QList<QPair<int, QString>> slotFiles;
+    for (int i = 0; i < nCount; ++i) {
+        const ListedPhrase& phrase = phrases[i];
+        progress.setLabelText(QStringLiteral("Speaking \"%1\" (%2 of %3)...")
+                                  .arg(phrase.strText)
+                                  .arg(i + 1)
+                                  .arg(nCount));
+        progress.setValue(i);
+        QByteArray samples;
+        QString strFault;
+        if (!progress.wasCanceled() && !speaker.Speak(phrase.strText, m_settings, samples))
+            strFault = QStringLiteral("Slot %1: %2").arg(phrase.nSlot).arg(speaker.Fault());
+        const QString strPath = FreePath(strFolder, SpokenFileName(phrase.nSlot, phrase.strText));
+        if (strFault.isEmpty() && !progress.wasCanceled())
+            strFault = WriteWholeFile(strPath, WaveFileImage(kFixedWaveFormat, samples));
+        if (progress.wasCanceled() || !strFault.isEmpty()) {
+            RemoveFiles(written);
+            if (!strFault.isEmpty())
+                GetUserPrompt().ShowMessage(m_pWindow, strFault, PromptStyle::ErrorOk);
+            return;
+        }
+        written.append(strPath);
+        slotFiles.append({phrase.nSlot, strPath});
+    }
+    progress.setValue(nCount);
+    progress.close();
+
+    const CCellCommands::FileImport result =
+        m_pWindow->GetCellCommands()->ImportSlotFiles(slotFiles, QStringLiteral("Speak List"));
+    ShowPhrase(phrases.first().nSlot);
+    QString strSummary =
+        QStringLiteral("Spoken with the voice %1: %2 into slots %3, written to %4.")
+            .arg(m_settings.strVoice,
+                 nCount == 1 ? QStringLiteral("1 phrase")
+                             : QStringLiteral("%1 phrases").arg(nCount),
+                 SlotList(phrases), QDir::toNativeSeparators(strFolder));
+    if (!result.Problems().isEmpty())
+        strSummary += QStringLiteral("\n\n") + result.Problems();
+    GetUserPrompt().ShowMessage(m_pWindow, strSummary,
+                                result.Problems().isEmpty() ? PromptStyle::InformationOk
+                                                            : PromptStyle::WarningOk);
+}

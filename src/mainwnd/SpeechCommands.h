@@ -1,0 +1,72 @@
+#pragma once
+
+#include "speech/PronunciationList.h"
+#include "speech/SpeechEngine.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class CLinkedSoundConversion;
+class CPhrase;
+class CPhraseSpeaker;
+class CVocataDlg;
+class IProfile;
+class QAction;
+
+// "Speak Text..." and "Speak List...": typed text spoken offline into the
+// rows. The engines come from the speech module, loaded the first time one
+// of the commands runs (tests give their own with SetEngine). A spoken
+// phrase is written as a .wav file beside the data file (in a folder asked
+// for, for an untitled set), named after its slot and text, and imported as
+// a file is, so the row's text is that file's path; each command is one
+// undo step. The voice, rate, pitch and pronunciations are kept in the
+// settings file.
+class CSpeechCommands : public QObject
+{
+    Q_OBJECT
+public:
+    // pWindow owns the commands and the Speak List action (Speak Text's is
+    // one of the Edit commands); pProfile (may be null) keeps the choices.
+    CSpeechCommands(CVocataDlg* pWindow, IProfile* pProfile);
+    ~CSpeechCommands() override;
+
+    QAction* GetSpeakListAction() const { return m_pSpeakList; }
+
+    void SetEngine(std::unique_ptr<ISpeechEngine> pEngine);
+
+    // The dialog for the current row.
+    void SpeakText();
+    // A list file's phrases into their rows.
+    void SpeakList();
+
+private:
+    // The engine, loaded when first asked for; null after telling the user
+    // why not.
+    ISpeechEngine* Engine();
+    CPhraseSpeaker& Speaker();
+    // Where spoken phrases are written: the data file's folder, or one
+    // asked for; empty when the user cancelled.
+    QString TargetFolder();
+    // Plays samples as the radio will: the panel's chain, then the device.
+    void Preview(const QByteArray& samples);
+    void SaveChoices();
+    // Phrase nPhrase becomes the current row, shown anew.
+    void ShowPhrase(int nPhrase);
+
+    CVocataDlg* m_pWindow;
+    IProfile* m_pProfile;
+    QAction* m_pSpeakList;
+    std::unique_ptr<ISpeechEngine> m_pEngine;
+    std::unique_ptr<CLinkedSoundConversion> m_pConversion;
+    std::unique_ptr<CPhraseSpeaker> m_pSpeaker;
+    std::unique_ptr<CPhrase> m_pPreview;
+    SpeechSettings m_settings;
+    CPronunciationList m_pronunciations;
+};
+
+// The file name of a phrase spoken into slot nSlot: the slot, then the
+// text's letters, digits, '-' and '_' (anything else becomes '_'), at most
+// 40 of them: "05-Channel_five.wav".
+QString SpokenFileName(int nSlot, const QString& strText);
