@@ -1,5 +1,6 @@
 #include "mainwnd/SpeakTextDlg.h"
 
+#include "controls/LabelledComboBox.h"
 #include "share/UserPrompt.h"
 
 #include <QComboBox>
@@ -52,9 +53,11 @@ CSpeakTextDlg::CSpeakTextDlg(QWidget* pParent, const QList<SpeechVoice>& voices,
     m_pText = new QLineEdit(this);
     m_pText->setObjectName(QStringLiteral("speakText"));
     m_pText->setAccessibleName(QStringLiteral("Text"));
-    m_pVoice = new QComboBox(this);
+    // Screen readers hear "Voice: slt - English (US)...", not the choice alone.
+    auto* pVoice = new CLabelledComboBox(this);
+    pVoice->SetLabel(QStringLiteral("Voice"));
+    m_pVoice = pVoice;
     m_pVoice->setObjectName(QStringLiteral("speakVoice"));
-    m_pVoice->setAccessibleName(QStringLiteral("Voice"));
     for (const SpeechVoice& voice : voices)
         m_pVoice->addItem(
             QStringLiteral("%1 - %2 (%3)").arg(voice.strName, voice.strLanguage, voice.strEngine),

@@ -11,6 +11,7 @@
 #include "mainwnd/SpeechCommands.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -211,6 +212,12 @@ void TestSpeechCommands::dialogControlsAreNamed()
             auto* pVoice = pDialog->findChild<QComboBox*>(QStringLiteral("speakVoice"));
             QCOMPARE(pVoice->count(), 2);
             QCOMPARE(pVoice->itemText(1), QStringLiteral("test-de - German (test) (scripted)"));
+            // A screen reader hears the list's label with its choice, not the choice alone.
+            const QString strHeard =
+                QAccessible::queryAccessibleInterface(pVoice)->text(QAccessible::Name);
+            QVERIFY2(strHeard.startsWith(QStringLiteral("Voice")) &&
+                         strHeard.contains(pVoice->currentText()),
+                     qPrintable(strHeard));
             // Nothing to say: neither Preview nor OK.
             QVERIFY(!pDialog->findChild<QAbstractButton*>(QStringLiteral("ok"))->isEnabled());
             QVERIFY(!pDialog->findChild<QAbstractButton*>(QStringLiteral("preview"))->isEnabled());
