@@ -48,23 +48,18 @@ mkdir "$work/app"
 cp "$build/bin/vocata" "$work/app/"
 export HOME=$work TMPDIR=$work
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+fail() {
+    echo "$*" >&2
+    exit 1
+}
+# shellcheck source-path=SCRIPTDIR source=../tests/support/xvfb.sh
+. "$root/tests/support/xvfb.sh"
+start_xvfb 1280x1024x24 "$work"
 
 "$work/app/vocata" "$work/Announcements/Fleet.D857" 2>"$work/program.log" &
 app_pid=$!
 title="$work/Announcements/Fleet.D857 - Vocata for RQ857"
-window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
-[ -n "$window" ] || { echo "no window titled \"$title\": $(cat "$work/program.log")" >&2; exit 1; }
+find_window "$title" "$work/program.log"
 # The preview draws the first phrase once the window has settled.
 sleep 1
 

@@ -20,6 +20,7 @@ done
 dir=$(mktemp -d /tmp/vocata-smoke.XXXXXX)
 xvfb_pid=""
 first_pid=""
+window=""
 cleanup() {
     [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -36,49 +37,21 @@ fail() {
 name="vocata-smoke-$$"
 cp "$program" "$dir/$name" || fail "cannot copy $program"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$dir/display" ] && break
-    sleep 0.1
-done
-[ -s "$dir/display" ] || fail "Xvfb did not start: $(cat "$dir/xvfb.log")"
-export DISPLAY=":$(cat "$dir/display")"
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+# shellcheck source-path=SCRIPTDIR source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb 1280x1024x24 "$dir"
 
-"$dir/$name" 2>"$dir/first.log" &
-first_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
-[ -n "$window" ] || fail "no window titled \"$title\": $(cat "$dir/first.log")"
-
-timeout 60 "$dir/$name" 2>"$dir/second.log"
-rc=$?
-[ "$rc" -eq 0 ] || fail "second start exited $rc: $(cat "$dir/second.log")"
-count=$(xdotool search --onlyvisible --name "^$title\$" | wc -l)
-[ "$count" -eq 1 ] || fail "$count windows titled \"$title\" after the second start"
-
-# Escape closes the window and the program exits 0.
+# Escape closes the window and the program exits 0; $1.log is its log.
 close_window() {
-    xdotool windowfocus --sync "$window"
-    xdotool key Escape
-    for _ in $(seq 300); do
-        kill -0 "$first_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$first_pid" 2>/dev/null && fail "Escape did not close the window"
-    wait "$first_pid"
-    rc=$?
+    close_with_escape "$window" "$first_pid" "$dir/$1.log"
     first_pid=""
-    [ "$rc" -eq 0 ] || fail "the program exited $rc after Escape: $(cat "$dir/$1.log")"
 }
 
 # Starts the program and waits for its window; the log goes to $1.log.
 open_window() {
     "$dir/$name" 2>"$dir/$1.log" &
     first_pid=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
-    [ -n "$window" ] || fail "no window titled \"$title\": $(cat "$dir/$1.log")"
+    find_window "$title" "$dir/$1.log"
 }
 
 # Sets X, Y, WIDTH and HEIGHT to the window's place on the screen.
@@ -86,17 +59,29 @@ read_geometry() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
 }
 
+open_window first
+
+timeout 60 "$dir/$name" 2>"$dir/second.log"
+rc=$?
+[ "$rc" -eq 0 ] || fail "second start exited $rc: $(cat "$dir/second.log")"
+count=$(xdotool search --onlyvisible --name "^$title\$" | wc -l)
+[ "$count" -eq 1 ] || fail "$count windows titled \"$title\" after the second start"
+
 close_window first
 
 open_window sized
 xdotool windowsize --sync "$window" 1280 1024
 xdotool windowmove --sync "$window" 0 0
 read_geometry
-[ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] || fail "the window did not take the screen: ${WIDTH}x$HEIGHT"
+if [ "$WIDTH" -ne 1280 ] || [ "$HEIGHT" -ne 1024 ]; then
+    fail "the window did not take the screen: ${WIDTH}x$HEIGHT"
+fi
 close_window sized
 open_window restored
 read_geometry
-[ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] || fail "the next run's window is ${WIDTH}x$HEIGHT, not 1280x1024"
+if [ "$WIDTH" -ne 1280 ] || [ "$HEIGHT" -ne 1024 ]; then
+    fail "the next run's window is ${WIDTH}x$HEIGHT, not 1280x1024"
+fi
 close_window restored
 
 rm -f "$dir/$name.xml"

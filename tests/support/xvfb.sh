@@ -1,0 +1,44 @@
+# shellcheck shell=bash
+# Shell functions shared by the scripts that run the program on a virtual X
+# display. The script that sources this file defines fail MESSAGE, which
+# reports and exits.
+
+# Starts Xvfb with one screen of $1 (WIDTHxHEIGHTxDEPTH), keeping its files in
+# folder $2, and points DISPLAY and Qt at it. Sets xvfb_pid.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$2/display" 2>"$2/xvfb.log" &
+    # shellcheck disable=SC2034 # the caller's, to stop it
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$2/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$2/display" ] || fail "Xvfb did not start: $(cat "$2/xvfb.log")"
+    DISPLAY=":$(cat "$2/display")"
+    export DISPLAY
+    export QT_QPA_PLATFORM=xcb
+    unset WAYLAND_DISPLAY
+}
+
+# Sets window to the visible window titled exactly $1, waiting up to a
+# minute for it; fails, showing the program's log $2, when none comes.
+find_window() {
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
+    [ -n "$window" ] || fail "no window titled \"$1\": $(cat "$2")"
+}
+
+# Escape closes window $1 of process $2, which must then exit 0; $3 is the
+# process's log, shown when it does not.
+close_with_escape() {
+    local rc
+    xdotool windowfocus --sync "$1"
+    xdotool key Escape
+    for _ in $(seq 300); do
+        kill -0 "$2" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$2" 2>/dev/null && fail "Escape did not close the window"
+    wait "$2"
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "the program exited $rc after Escape: $(cat "$3")"
+}
