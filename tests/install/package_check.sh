@@ -105,8 +105,12 @@ fi
 as_user sox -n -r 8000 -c 1 -b 8 -e unsigned-integer "$work/tone.wav" synth 0.5 sine 440
 as_user vocata-cli build -q -o "$work/set.D857" "$work/tone.wav" ||
     fail "the installed vocata-cli cannot build a set"
-cp "$here/open_set_xvfb.sh" "$work/"
-as_user "$work/open_set_xvfb.sh" vocata "$work/set.D857" ||
+# The script and the functions it sources, in the same places relative to
+# each other, where the user can read them.
+mkdir "$work/install" "$work/support"
+cp "$here/open_set_xvfb.sh" "$work/install/"
+cp "$here/../support/xvfb.sh" "$work/support/"
+as_user "$work/install/open_set_xvfb.sh" vocata "$work/set.D857" ||
     fail "the installed vocata does not open a set"
 
 apt_get remove --purge vocata || fail "apt-get cannot remove the package"
