@@ -12,6 +12,7 @@
 #include "resources/StringTable.h"
 #include "share/PathHelpers.h"
 #include "share/Profile.h"
+#include "share/SafeFile.h"
 #include "share/UserPrompt.h"
 #include "speech/PhraseListFile.h"
 #include "speech/PhraseSpeaker.h"
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QSaveFile>
 
 namespace {
 
@@ -46,13 +46,14 @@ QString FreePath(const QString& strFolder, const QString& strName)
     return strPath;
 }
 
-// Writes image at strPath whole or not at all; empty, or why not.
-QString WriteWholeFile(const QString& strPath, const QByteArray& image)
+// Writes samples as a phrase's .wav file at strPath, whole or not at all;
+// empty, or why not.
+QString WriteWave(const QString& strPath, const QByteArray& samples)
 {
-    QSaveFile file(strPath);
-    if (file.open(QIODevice::WriteOnly) && file.write(image) == image.size() && file.commit())
-        return QString();
-    return QStringLiteral("Cannot write %1: %2").arg(strPath, file.errorString());
+    const WholeFileWrite written =
+        WriteWholeFile(strPath, {WaveFileImage(kFixedWaveFormat, samples)});
+    return written.IsDone() ? QString()
+                            : QStringLiteral("Cannot write %1: %2").arg(strPath, written.strError);
 }
 
 void RemoveFiles(const QStringList& paths)
@@ -225,8 +226,7 @@ void CSpeechCommands::SpeakText()
     if (strFolder.isEmpty())
         return;
     const QString strPath = FreePath(strFolder, SpokenFileName(nPhrase, dialog.Text()));
-    const QString strFault =
-        WriteWholeFile(strPath, WaveFileImage(kFixedWaveFormat, dialog.Samples()));
+    const QString strFault = WriteWave(strPath, dialog.Samples());
     if (!strFault.isEmpty()) {
         GetUserPrompt().ShowMessage(m_pWindow, strFault, PromptStyle::ErrorOk);
         return;
@@ -287,7 +287,7 @@ void CSpeechCommands::SpeakList()
             strFault = QStringLiteral("Slot %1: %2").arg(phrase.nSlot).arg(speaker.Fault());
         const QString strPath = FreePath(strFolder, SpokenFileName(phrase.nSlot, phrase.strText));
         if (strFault.isEmpty() && !progress.wasCanceled())
-            strFault = WriteWholeFile(strPath, WaveFileImage(kFixedWaveFormat, samples));
+            strFault = WriteWave(strPath, samples);
         if (progress.wasCanceled() || !strFault.isEmpty()) {
             RemoveFiles(written);
             if (!strFault.isEmpty())
