@@ -16,15 +16,9 @@ output=$root/docs/screenshot.png
 work=/tmp/vocata-screenshot
 rm -rf "$work"
 mkdir -m 700 "$work"
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR source=../tests/support/xvfb.sh
+. "$root/tests/support/xvfb.sh"
+use_scratch_folder "$work"
 
 phrases=(
     "channel-1:Channel one" "channel-2:Channel two" "channel-3:Channel three"
@@ -52,8 +46,6 @@ fail() {
     echo "$*" >&2
     exit 1
 }
-# shellcheck source-path=SCRIPTDIR source=../tests/support/xvfb.sh
-. "$root/tests/support/xvfb.sh"
 start_xvfb 1280x1024x24 "$work"
 
 "$work/app/vocata" "$work/Announcements/Fleet.D857" 2>"$work/program.log" &

@@ -17,17 +17,10 @@ for tool in Xvfb xdotool; do
     fi
 done
 
+# shellcheck source-path=SCRIPTDIR source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
 dir=$(mktemp -d /tmp/vocata-smoke.XXXXXX)
-xvfb_pid=""
-first_pid=""
-window=""
-cleanup() {
-    [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$dir"
-}
-trap cleanup EXIT
+use_scratch_folder "$dir"
 fail() {
     echo "FAIL: $*"
     exit 1
@@ -37,20 +30,18 @@ fail() {
 name="vocata-smoke-$$"
 cp "$program" "$dir/$name" || fail "cannot copy $program"
 
-# shellcheck source-path=SCRIPTDIR source=../support/xvfb.sh
-. "$(dirname "$0")/../support/xvfb.sh"
 start_xvfb 1280x1024x24 "$dir"
 
 # Escape closes the window and the program exits 0; $1.log is its log.
 close_window() {
-    close_with_escape "$window" "$first_pid" "$dir/$1.log"
-    first_pid=""
+    close_with_escape "$window" "$app_pid" "$dir/$1.log"
+    app_pid=""
 }
 
 # Starts the program and waits for its window; the log goes to $1.log.
 open_window() {
     "$dir/$name" 2>"$dir/$1.log" &
-    first_pid=$!
+    app_pid=$!
     find_window "$title" "$dir/$1.log"
 }
 

@@ -8,24 +8,15 @@ program=$1
 set_file=$2
 title="$set_file - Vocata for RQ857"
 
+# shellcheck source-path=SCRIPTDIR source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
 dir=$(mktemp -d "${TMPDIR:-/tmp}/vocata-open.XXXXXX")
-xvfb_pid=""
-app_pid=""
-window=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$dir"
-}
-trap cleanup EXIT
+use_scratch_folder "$dir"
 fail() {
     echo "FAIL: $*"
     exit 1
 }
 
-# shellcheck source-path=SCRIPTDIR source=../support/xvfb.sh
-. "$(dirname "$0")/../support/xvfb.sh"
 start_xvfb 1024x768x24 "$dir"
 
 "$program" "$set_file" 2>"$dir/program.log" &

@@ -3,11 +3,28 @@
 # display. The script that sources this file defines fail MESSAGE, which
 # reports and exits.
 
+# Makes folder $1 the script's scratch folder: when the script exits, the
+# program (app_pid) and Xvfb (xvfb_pid) are stopped and the folder removed.
+# Sets app_pid, xvfb_pid and window empty.
+use_scratch_folder() {
+    scratch_folder=$1
+    app_pid=""
+    xvfb_pid=""
+    window=""
+    trap stop_and_clean EXIT
+}
+
+stop_and_clean() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$scratch_folder"
+}
+
 # Starts Xvfb with one screen of $1 (WIDTHxHEIGHTxDEPTH), keeping its files in
 # folder $2, and points DISPLAY and Qt at it. Sets xvfb_pid.
 start_xvfb() {
     Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$2/display" 2>"$2/xvfb.log" &
-    # shellcheck disable=SC2034 # the caller's, to stop it
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$2/display" ] && break
