@@ -143,19 +143,9 @@ CCellCommands::FileImport CCellCommands::ImportFiles(int nPhrase, const QStringL
     for (const QString& strPath : paths) {
         if (nTarget >= m_pData->GetCount())
             break;
-        const bool bLoaded = LoadDroppedSound(nTarget, strPath);
-        const bool bEmptied = bLoaded && m_pData->GetPhrase(nTarget)->IsEmptiedByChain();
-        if (bLoaded && !bEmptied) {
+        // After a refused file the next one is tried on the same row.
+        if (ImportOneOfFiles(step, nTarget, strPath, result))
             ++nTarget;
-            continue;
-        }
-        // A refused file leaves the row as it was; the next file is tried on
-        // the same row.
-        m_pData->GetPhrase(nTarget)->CopyFrom(step.Before().Get(nTarget));
-        if (bEmptied)
-            result.emptied.append(QFileInfo(strPath).fileName());
-        else
-            result.refused.append(QFileInfo(strPath).fileName());
     }
     const QString strCount = CPhraseHistory::CountOf(nTarget - nPhrase, "file");
     step.SetName((strStepName.isEmpty() ? QStringLiteral("Import") : strStepName) +
@@ -172,17 +162,23 @@ CCellCommands::ImportSlotFiles(const QList<QPair<int, QString>>& slotFiles,
     CHistoryStep step(*m_pHistory, strStepName);
     FileImport result;
     for (const auto& [nPhrase, strPath] : slotFiles) {
-        if (nPhrase < 0 || nPhrase >= m_pData->GetCount())
-            continue;
-        const bool bLoaded = LoadDroppedSound(nPhrase, strPath);
-        const bool bEmptied = bLoaded && m_pData->GetPhrase(nPhrase)->IsEmptiedByChain();
-        if (bLoaded && !bEmptied)
-            continue;
-        m_pData->GetPhrase(nPhrase)->CopyFrom(step.Before().Get(nPhrase));
-        (bEmptied ? result.emptied : result.refused).append(QFileInfo(strPath).fileName());
+        if (nPhrase >= 0 && nPhrase < m_pData->GetCount())
+            ImportOneOfFiles(step, nPhrase, strPath, result);
     }
     WarnIfNowOverCapacity(bFitted);
     return result;
+}
+
+bool CCellCommands::ImportOneOfFiles(CHistoryStep& step, int nPhrase, const QString& strPath,
+                                     FileImport& result)
+{
+    const bool bLoaded = LoadDroppedSound(nPhrase, strPath);
+    const bool bEmptied = bLoaded && m_pData->GetPhrase(nPhrase)->IsEmptiedByChain();
+    if (bLoaded && !bEmptied)
+        return true;
+    m_pData->GetPhrase(nPhrase)->CopyFrom(step.Before().Get(nPhrase));
+    (bEmptied ? result.emptied : result.refused).append(QFileInfo(strPath).fileName());
+    return false;
 }
 
 QString CCellCommands::FileImport::Problems() const

@@ -8,6 +8,7 @@
 #include <functional>
 
 class CD857Data;
+class CHistoryStep;
 class COptimizeRulesDlg;
 class CPhraseHistory;
 class QWidget;
@@ -56,6 +57,11 @@ private:
     int PlayPhrase(int nPhrase, bool bImported = false);
     int RecordPhrase(int nPhrase);
     bool LoadDroppedSound(int nPhrase, const QString& strPath);
+    // Imports one of several files into phrase nPhrase. A file that is no
+    // usable sound, or that the trims would empty, leaves the phrase as step
+    // found it and is named in result; false then.
+    bool ImportOneOfFiles(CHistoryStep& step, int nPhrase, const QString& strPath,
+                          FileImport& result);
     // A set that fitted (bFitted) and no longer does: the user hears of it now.
     void WarnIfNowOverCapacity(bool bFitted) const;
 
