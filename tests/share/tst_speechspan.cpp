@@ -1,0 +1,160 @@
+#include "share/SpeechSpan.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+const int kRate = 8000;
+
+// Sounds made of stretches, each of a kind at a level in dBFS (peak).
+class CSoundMaker
+{
+public:
+    CSoundMaker& Silence(double dSeconds)
+    {
+        return Add(dSeconds, [](int) { return 0.0; });
+    }
+    // A vowel: a 140 Hz buzz with a few harmonics.
+    CSoundMaker& Vowel(double dSeconds, double dDb)
+    {
+        const double dAmp = std::pow(10.0, dDb / 20.0) / 1.8;
+        return Add(dSeconds, [dAmp](int n) {
+            double d = 0;
+            for (int h = 1; h <= 4; ++h)
+                d += std::sin(2 * M_PI * 140.0 * h * n / kRate) / h;
+            return dAmp * d;
+        });
+    }
+    // A fricative such as "f" or "s": noise.
+    CSoundMaker& Hiss(double dSeconds, double dDb) { return Noise(dSeconds, dDb); }
+    CSoundMaker& Noise(double dSeconds, double dDb)
+    {
+        const double dAmp = std::pow(10.0, dDb / 20.0);
+        return Add(dSeconds, [this, dAmp](int) {
+            return dAmp * std::uniform_real_distribution<double>(-1, 1)(m_random);
+        });
+    }
+    CSoundMaker& Click(double dDb)
+    {
+        m_samples.push_back(float(std::pow(10.0, dDb / 20.0)));
+        m_samples.push_back(-m_samples.back());
+        return *this;
+    }
+    // Mains hum at dDb over everything made so far and anything after.
+    CSoundMaker& Hum(double dDb)
+    {
+        m_dHum = std::pow(10.0, dDb / 20.0);
+        return *this;
+    }
+
+    QByteArray EightBit() const
+    {
+        QByteArray bytes;
+        for (size_t n = 0; n < m_samples.size(); ++n) {
+            const double d = m_samples[n] + m_dHum * std::sin(2 * M_PI * 50.0 * double(n) / kRate);
+            bytes.append(char(std::clamp(int(std::lround(128 + d * 127)), 0, 255)));
+        }
+        return bytes;
+    }
+
+    static qsizetype At(double dSeconds) { return qsizetype(std::lround(dSeconds * kRate)); }
+
+private:
+    template <class Make> CSoundMaker& Add(double dSeconds, Make make)
+    {
+        const int nCount = int(std::lround(dSeconds * kRate));
+        for (int n = 0; n < nCount; ++n)
+            m_samples.push_back(float(make(n)));
+        return *this;
+    }
+
+    std::vector<float> m_samples;
+    std::mt19937 m_random{7};
+    double m_dHum = 0;
+};
+
+} // namespace
+
+class TestSpeechSpan : public QObject
+{
+    Q_OBJECT
+private slots:
+    void find_data();
+    void find();
+    void floatSamplesAtAnyRate();
+};
+
+void TestSpeechSpan::find_data()
+{
+    QTest::addColumn<QByteArray>("sound");
+    QTest::addColumn<double>("dBegin"); // seconds; -1 when no speech is expected
+    QTest::addColumn<double>("dEnd");
+    using M = CSoundMaker;
+
+    QTest::newRow("clean speech") << M().Silence(0.5).Vowel(0.6, -3).Silence(0.4).EightBit() << 0.5
+                                  << 1.1;
+    QTest::newRow("quiet F before the vowel")
+        << M().Silence(0.5).Hiss(0.12, -30).Vowel(0.5, -3).Silence(0.3).EightBit() << 0.5 << 1.12;
+    QTest::newRow("S at the end")
+        << M().Silence(0.3).Vowel(0.5, -6).Hiss(0.15, -28).Silence(0.5).EightBit() << 0.3 << 0.95;
+    QTest::newRow("noisy lead-in")
+        << M().Noise(1.0, -36).Vowel(0.6, -3).Noise(0.5, -36).EightBit() << 1.0 << 1.6;
+    QTest::newRow("two words and a breath pause")
+        << M().Silence(0.4).Vowel(0.3, -3).Silence(0.2).Vowel(0.4, -6).Silence(0.4).EightBit()
+        << 0.4 << 1.3;
+    QTest::newRow("hum under everything")
+        << M().Hum(-30).Silence(0.5).Vowel(0.5, -3).Silence(0.5).EightBit() << 0.5 << 1.0;
+    QTest::newRow("clicks away from the speech") << M().Silence(0.3)
+                                                        .Click(-1)
+                                                        .Silence(0.4)
+                                                        .Vowel(0.5, -6)
+                                                        .Silence(0.4)
+                                                        .Click(-1)
+                                                        .Silence(0.3)
+                                                        .EightBit()
+                                                 << 0.7 << 1.2;
+    QTest::newRow("one short word")
+        << M().Silence(0.2).Vowel(0.3, -3).Silence(0.2).EightBit() << 0.2 << 0.5;
+    QTest::newRow("speech from the first sample")
+        << M().Vowel(0.5, -3).Silence(0.5).EightBit() << 0.0 << 0.5;
+    QTest::newRow("silence") << M().Silence(1.0).EightBit() << -1.0 << -1.0;
+    QTest::newRow("a click alone")
+        << M().Silence(0.5).Click(-1).Silence(0.5).EightBit() << -1.0 << -1.0;
+    QTest::newRow("nothing") << QByteArray() << -1.0 << -1.0;
+}
+
+void TestSpeechSpan::find()
+{
+    QFETCH(QByteArray, sound);
+    QFETCH(double, dBegin);
+    QFETCH(double, dEnd);
+    const SpeechSpan span = SpeechFinder::FindInPhrase(sound);
+    if (dBegin < 0) {
+        QVERIFY2(span.IsEmpty(),
+                 qPrintable(QStringLiteral("found %1 to %2").arg(span.nBegin).arg(span.nEnd)));
+        return;
+    }
+    // Within one frame of 10 ms either way.
+    const qsizetype nFrame = 80;
+    QVERIFY2(std::abs(span.nBegin - CSoundMaker::At(dBegin)) <= nFrame,
+             qPrintable(QString::number(span.nBegin)));
+    QVERIFY2(std::abs(span.nEnd - CSoundMaker::At(dEnd)) <= nFrame,
+             qPrintable(QString::number(span.nEnd)));
+}
+
+void TestSpeechSpan::floatSamplesAtAnyRate()
+{
+    // 0.25 s of silence, 0.5 s of a tone, 0.25 s of silence at 48 kHz.
+    std::vector<float> samples(48000, 0.0f);
+    for (int n = 12000; n < 36000; ++n)
+        samples[size_t(n)] = float(0.5 * std::sin(2 * M_PI * 200.0 * n / 48000.0));
+    const SpeechSpan span = SpeechFinder::Find(samples.data(), samples.size(), 48000.0);
+    QCOMPARE(span.nBegin, 12000);
+    QCOMPARE(span.nEnd, 36000);
+}
+
+QTEST_GUILESS_MAIN(TestSpeechSpan)
+#include "tst_speechspan.moc"
