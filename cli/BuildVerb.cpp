@@ -63,6 +63,7 @@ int RunBuild(const CCliArguments& args)
     }
     const EmptiedSound emptied =
         args.Has(QStringLiteral("--allow-empty")) ? EmptiedSound::Allowed : EmptiedSound::Refused;
+    const bool bFitTrims = WantsFittedTrims(args);
     QStringList report;
     QStringList emptiedSlots;
     for (const SlotFile& file : files) {
@@ -74,18 +75,29 @@ int RunBuild(const CCliArguments& args)
         }
         if (const int nExit = LoadWaveInput(phrase, file.strPath))
             return nExit;
-        phrase.SetOptimizer(CreateOptimizerChain(settings));
+        QString strFit;
+        const OptimizeSettings slotSettings =
+            bFitTrims
+                ? FitTrimsFor(phrase.GetRawSound(), settings,
+                              QStringLiteral("slot %1 (%2)").arg(file.nSlot).arg(file.strPath),
+                              strFit)
+                : settings;
+        phrase.SetOptimizer(CreateOptimizerChain(slotSettings));
         phrase.Reoptimize();
         // Every emptied slot is named at once, so one run shows all to change.
         if (emptied != EmptiedSound::Allowed && IsEmptiedByChain(phrase))
             emptiedSlots.append(QStringLiteral("slot %1 (%2, %3 seconds)")
                                     .arg(file.nSlot)
                                     .arg(file.strPath, FormatSeconds(phrase.GetRawSound().size())));
+        else
+            WarnOfSpeechCut(phrase,
+                            QStringLiteral("slot %1 (%2)").arg(file.nSlot).arg(file.strPath));
         report.append(QStringLiteral("%1  %2  %3 s -> %4 s  %5 bytes")
                           .arg(file.nSlot, 2)
                           .arg(file.strPath, FormatSeconds(phrase.GetRawSound().size()),
                                FormatSeconds(phrase.GetSound().size()))
-                          .arg(phrase.GetSoundImageSize()));
+                          .arg(phrase.GetSoundImageSize()) +
+                      (strFit.isEmpty() ? QString() : QLatin1String("  ") + strFit));
     }
     if (!emptiedSlots.isEmpty())
         return RefuseEmptiedSounds(emptiedSlots, settings, emptied);

@@ -115,6 +115,8 @@ int RunChain(CPhrase& phrase, const OptimizeSettings& settings, const QString& s
     phrase.Reoptimize();
     // A radio would announce nothing for this phrase, so it is not passed on
     // unless asked for.
+    if (!IsEmptiedByChain(phrase))
+        WarnOfSpeechCut(phrase, strName);
     if (emptied == EmptiedSound::Allowed || !IsEmptiedByChain(phrase))
         return EXIT_DONE;
     const QString strNamed =

@@ -88,6 +88,17 @@ int RefuseEmptiedSounds(const QStringList& names, const OptimizeSettings& settin
 int RunChain(CPhrase& phrase, const OptimizeSettings& settings, const QString& strName,
              EmptiedSound emptied);
 
+// --fit-trims: the trims' settings fitted to each sound's speech.
+bool WantsFittedTrims(const CCliArguments& args);
+// The settings fitted to raw, the level as given; strReport says what was
+// chosen ("trims fitted: --trim-top --top-threshold 10 ..."). A sound without
+// speech keeps the settings given, with a warning naming strName.
+OptimizeSettings FitTrimsFor(const QByteArray& raw, const OptimizeSettings& given,
+                             const QString& strName, QString& strReport);
+// A warning naming strName when the phrase's chain cuts speech off either end
+// of its sound (an emptied sound is refused or reported on its own).
+void WarnOfSpeechCut(const CPhrase& phrase, const QString& strName);
+
 // .wav input. Loads strPath into phrase as the program imports a file (its
 // full path becomes the text), or standard input for "-"; EXIT_DONE, or
 // EXIT_FAILED with the reason printed.

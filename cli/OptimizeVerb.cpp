@@ -2,9 +2,11 @@
 
 #include "audio/Phrase.h"
 
+#include <cstdio>
+
 int RunOptimize(const CCliArguments& args)
 {
-    const OptimizeSettings settings = ChainSettings(args);
+    OptimizeSettings settings = ChainSettings(args);
     const QStringList& files = args.Operands();
     if (files.size() != 2)
         throw CliUsageError{QLatin1String("expected IN.wav and OUT.wav")};
@@ -23,6 +25,15 @@ int RunOptimize(const CCliArguments& args)
     const EmptiedSound emptied =
         args.Has(QStringLiteral("--allow-empty")) ? EmptiedSound::Allowed : EmptiedSound::Refused;
     const QString strWhat = strIn == QLatin1String("-") ? QStringLiteral("standard input") : strIn;
+    if (WantsFittedTrims(args)) {
+        QString strReport;
+        settings = FitTrimsFor(phrase.GetRawSound(), settings, strWhat, strReport);
+        // Standard output may be carrying the sound.
+        if (bToStandardOutput && !IsQuiet())
+            std::fprintf(stderr, "%s: %s\n", qPrintable(strWhat), qPrintable(strReport));
+        else
+            PrintLine(strWhat + QLatin1String(": ") + strReport);
+    }
     if (const int nExit = RunChain(phrase, settings, strWhat, emptied))
         return nExit;
 

@@ -20,12 +20,14 @@ namespace {
 const CliVerb g_aVerbs[] = {
     {"optimize",
      "optimize [--level] [--trim-top] [--trim-end] [--top-threshold N] [--top-reduction P] "
-     "[--end-threshold N] [--end-reduction P] [--allow-empty] IN.wav OUT.wav",
+     "[--end-threshold N] [--end-reduction P] [--fit-trims] [--allow-empty] IN.wav OUT.wav",
      "optimise a .wav file as a phrase would be before it is played and stored",
+     "  --fit-trims     fit the trims' thresholds and reduction levels to the speech\n"
+     "                  (the level as given) and print the settings chosen\n"
      "  --allow-empty   write the result even when the trims leave no sound\n",
      "IN.wav or OUT.wav may be - for standard input or output.\n",
      true,
-     {{QStringLiteral("--allow-empty")}, {}},
+     {{QStringLiteral("--allow-empty"), QStringLiteral("--fit-trims")}, {}},
      RunOptimize},
     {"info",
      "info [--json] [--loudness] FILE",
@@ -48,15 +50,17 @@ const CliVerb g_aVerbs[] = {
     {"build",
      "build -o OUT.D857 [--from BASE.D857] [--level] [--trim-top] [--trim-end] "
      "[--top-threshold N] [--top-reduction P] [--end-threshold N] [--end-reduction P] "
-     "[--allow-empty] [N=]FILE.wav|N= ...",
+     "[--fit-trims] [--allow-empty] [N=]FILE.wav|N= ...",
      "fill slot N (or the next slot) from each .wav file, optimise it and save the set",
      "  -o OUT.D857     the data file to write\n"
      "  --from BASE     start from the slots of this data file instead of an empty set\n"
+     "  --fit-trims     fit each slot's trims to its speech and print the settings chosen\n"
      "  --allow-empty   store a sound the trims leave empty\n",
      "N=FILE.wav fills slot N (0 to 46), FILE.wav the slot after the previous one,\n"
      "N= empties slot N.\n",
      true,
-     {{QStringLiteral("--allow-empty")}, {QStringLiteral("-o"), QStringLiteral("--from")}},
+     {{QStringLiteral("--allow-empty"), QStringLiteral("--fit-trims")},
+      {QStringLiteral("-o"), QStringLiteral("--from")}},
      RunBuild},
     {"convert",
      "convert [--force] IN OUT.D857",

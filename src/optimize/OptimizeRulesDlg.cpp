@@ -31,9 +31,9 @@ constexpr ThresholdItem kThresholds[] = {
 };
 constexpr int kStandardIndex = 2;
 
-constexpr int kMinPercent = 10;
-constexpr int kMaxPercent = 90;
-constexpr int kPercentStep = 5;
+constexpr int kMinPercent = kMinTrimPercent;
+constexpr int kMaxPercent = kMaxTrimPercent;
+constexpr int kPercentStep = kTrimPercentStep;
 constexpr int kEditTextLimit = 90;
 
 const QString kSection = QStringLiteral("Vocata");

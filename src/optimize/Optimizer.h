@@ -172,6 +172,13 @@ public:
 std::unique_ptr<COptimizer> CreateFromRule(const quint8* pBody, int nLength,
                                            std::unique_ptr<COptimizer> pComponent);
 
+// The trim settings the options panel offers: these thresholds, and reduction
+// levels from 10 to 90 % in steps of 5.
+inline constexpr int kTrimThresholds[] = {5, 10, 15, 20, 25, 30};
+inline constexpr int kMinTrimPercent = 10;
+inline constexpr int kMaxTrimPercent = 90;
+inline constexpr int kTrimPercentStep = 5;
+
 // The choices of the options panel.
 struct OptimizeSettings
 {

@@ -9,15 +9,27 @@
 namespace {
 
 const double kFrameSeconds = 0.010;
-// The floor is the quietest 50 ms, so that one quiet frame between two
-// syllables does not pass for the noise.
-const int kFloorFrames = 5;
+// The floor is the level a tenth of the frames stay under: the pauses and
+// the noise around the speech, but not a digital silence between two words
+// of an otherwise noisy take.
+const double kFloorShare = 0.1;
 const double kAboveFloorDb = 8.0;
 const double kBelowLoudestDb = 40.0;
+// A sound without a quieter stretch (a word from the first sample to the
+// last) has its floor in the speech; its speech is what is near its loudest.
+const double kUniformDb = 6.0;
 // Nothing this quiet is speech, whatever the sound around it.
 const double kAbsoluteGateDb = -70.0;
 const int kHangoverFrames = 25;
 const int kMinSpeechFrames = 3;
+// A loud frame takes part only among others: with at least kDenseFrames loud
+// frames in some kDenseSpan frames around it. Noise that rises over the
+// floor does so a frame or two at a time, far apart.
+const int kDenseSpan = 5;
+const int kDenseFrames = 3;
+// A stretch that never comes this close to the loudest frame is noise that
+// rose above the floor for a moment, not a word.
+const double kStretchPeakDb = 30.0;
 const double kSilentPower = 1e-12;
 
 double Decibels(double dPower)
@@ -47,18 +59,32 @@ std::vector<double> FramePowers(const float* pSamples, size_t nCount, size_t nFr
     return powers;
 }
 
-double NoiseFloorDb(const std::vector<double>& powers)
+// The loud frames that lie among other loud frames.
+std::vector<bool> DenseLoudFrames(const std::vector<double>& levelsDb, double dThresholdDb)
 {
-    const size_t nSpan = std::min<size_t>(kFloorFrames, powers.size());
-    double dSum = 0;
-    for (size_t i = 0; i < nSpan; ++i)
-        dSum += powers[i];
-    double dLowest = dSum;
-    for (size_t i = nSpan; i < powers.size(); ++i) {
-        dSum += powers[i] - powers[i - nSpan];
-        dLowest = std::min(dLowest, dSum);
+    const int nFrames = int(levelsDb.size());
+    std::vector<int> loudBefore(size_t(nFrames) + 1, 0);
+    for (int i = 0; i < nFrames; ++i)
+        loudBefore[size_t(i) + 1] = loudBefore[size_t(i)] + (levelsDb[size_t(i)] > dThresholdDb);
+    const auto loudIn = [&](int nFirst, int nEnd) {
+        return loudBefore[size_t(std::min(nEnd, nFrames))] -
+               loudBefore[size_t(std::max(nFirst, 0))];
+    };
+    std::vector<bool> dense(size_t(nFrames), false);
+    for (int i = 0; i < nFrames; ++i) {
+        if (levelsDb[size_t(i)] <= dThresholdDb)
+            continue;
+        for (int nStart = i - kDenseSpan + 1; nStart <= i && !dense[size_t(i)]; ++nStart)
+            dense[size_t(i)] = loudIn(nStart, nStart + kDenseSpan) >= kDenseFrames;
     }
-    return Decibels(dLowest / double(nSpan));
+    return dense;
+}
+
+double NoiseFloorDb(std::vector<double> levelsDb)
+{
+    const auto nth = levelsDb.begin() + std::ptrdiff_t(double(levelsDb.size() - 1) * kFloorShare);
+    std::nth_element(levelsDb.begin(), nth, levelsDb.end());
+    return *nth;
 }
 
 } // namespace
@@ -68,38 +94,47 @@ SpeechSpan SpeechFinder::Find(const float* pSamples, size_t nCount, double dSamp
     const size_t nFrame = std::max<size_t>(1, size_t(std::lround(kFrameSeconds * dSampleRate)));
     if (nCount == 0)
         return {};
-    const std::vector<double> powers = FramePowers(pSamples, nCount, nFrame);
-    const double dLoudestDb = Decibels(*std::max_element(powers.begin(), powers.end()));
-    const double dThresholdDb = std::max(
-        {NoiseFloorDb(powers) + kAboveFloorDb, dLoudestDb - kBelowLoudestDb, kAbsoluteGateDb});
+    std::vector<double> levelsDb = FramePowers(pSamples, nCount, nFrame);
+    for (double& dLevel : levelsDb)
+        dLevel = Decibels(dLevel);
+    const double dLoudestDb = *std::max_element(levelsDb.begin(), levelsDb.end());
+    const double dAboveFloorDb =
+        std::min(NoiseFloorDb(levelsDb) + kAboveFloorDb, dLoudestDb - kUniformDb);
+    const double dThresholdDb =
+        std::max({dAboveFloorDb, dLoudestDb - kBelowLoudestDb, kAbsoluteGateDb});
 
     SpeechSpan span{0, 0};
     bool bFound = false;
-    // The stretch being gathered: its first and last loud frames and how many
-    // loud frames it holds.
+    // The stretch being gathered: its first and last loud frames, how many
+    // loud frames it holds and the loudest of them.
     int nFirst = -1;
     int nLast = -1;
     int nLoud = 0;
+    double dPeakDb = kAbsoluteGateDb;
     const auto closeStretch = [&] {
-        if (nLoud < kMinSpeechFrames)
+        if (nLoud < kMinSpeechFrames || dPeakDb < dLoudestDb - kStretchPeakDb)
             return;
         if (!bFound)
             span.nBegin = qsizetype(size_t(nFirst) * nFrame);
         span.nEnd = qsizetype(std::min(nCount, size_t(nLast + 1) * nFrame));
         bFound = true;
     };
-    for (int i = 0; i < int(powers.size()); ++i) {
-        if (Decibels(powers[size_t(i)]) <= dThresholdDb)
+    const std::vector<bool> dense = DenseLoudFrames(levelsDb, dThresholdDb);
+    for (int i = 0; i < int(levelsDb.size()); ++i) {
+        if (!dense[size_t(i)])
             continue;
+        const double dLevelDb = levelsDb[size_t(i)];
         if (nLast >= 0 && i - nLast - 1 > kHangoverFrames) {
             closeStretch();
             nFirst = -1;
             nLoud = 0;
+            dPeakDb = kAbsoluteGateDb;
         }
         if (nFirst < 0)
             nFirst = i;
         nLast = i;
         ++nLoud;
+        dPeakDb = std::max(dPeakDb, dLevelDb);
     }
     if (nLast >= 0)
         closeStretch();

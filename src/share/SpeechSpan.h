@@ -23,10 +23,15 @@ struct SpeechSpan
 // Finds the speech in a sound without the silence trims' own judgement, so
 // that what the trims cut can be held against it. The sound is judged in
 // 10 ms frames against a level the sound itself sets: the louder of its
-// noise floor + 8 dB and its loudest frame - 40 dB. Frames over that level
-// belong to one stretch of speech while the gaps between them stay under
-// 250 ms (a stop consonant, a breath between words); a stretch counts as
-// speech once it holds 30 ms of such frames, so a lone click is not a word.
+// noise floor (the level a tenth of its frames stay under) + 8 dB, at most
+// its loudest frame - 6 dB for a sound that is speech throughout, and its
+// loudest frame - 40 dB. Frames over that level count where they come three
+// or more in 50 ms (noise rises over the floor a frame at a time); they
+// belong to one stretch while
+// the gaps between them stay under 250 ms (a stop consonant, a breath
+// between words); a stretch is speech when it holds 30 ms of such frames,
+// so that a lone click is not a word, and comes within 30 dB of the loudest
+// frame, so that noise rising for a moment is not either.
 // Speech runs from the first such stretch to the end of the last.
 namespace SpeechFinder {
 

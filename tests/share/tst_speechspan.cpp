@@ -1,82 +1,8 @@
 #include "share/SpeechSpan.h"
 
+#include "support/SpeechSounds.h"
+
 #include <QtTest>
-
-#include <cmath>
-#include <random>
-
-namespace {
-
-const int kRate = 8000;
-
-// Sounds made of stretches, each of a kind at a level in dBFS (peak).
-class CSoundMaker
-{
-public:
-    CSoundMaker& Silence(double dSeconds)
-    {
-        return Add(dSeconds, [](int) { return 0.0; });
-    }
-    // A vowel: a 140 Hz buzz with a few harmonics.
-    CSoundMaker& Vowel(double dSeconds, double dDb)
-    {
-        const double dAmp = std::pow(10.0, dDb / 20.0) / 1.8;
-        return Add(dSeconds, [dAmp](int n) {
-            double d = 0;
-            for (int h = 1; h <= 4; ++h)
-                d += std::sin(2 * M_PI * 140.0 * h * n / kRate) / h;
-            return dAmp * d;
-        });
-    }
-    // A fricative such as "f" or "s": noise.
-    CSoundMaker& Hiss(double dSeconds, double dDb) { return Noise(dSeconds, dDb); }
-    CSoundMaker& Noise(double dSeconds, double dDb)
-    {
-        const double dAmp = std::pow(10.0, dDb / 20.0);
-        return Add(dSeconds, [this, dAmp](int) {
-            return dAmp * std::uniform_real_distribution<double>(-1, 1)(m_random);
-        });
-    }
-    CSoundMaker& Click(double dDb)
-    {
-        m_samples.push_back(float(std::pow(10.0, dDb / 20.0)));
-        m_samples.push_back(-m_samples.back());
-        return *this;
-    }
-    // Mains hum at dDb over everything made so far and anything after.
-    CSoundMaker& Hum(double dDb)
-    {
-        m_dHum = std::pow(10.0, dDb / 20.0);
-        return *this;
-    }
-
-    QByteArray EightBit() const
-    {
-        QByteArray bytes;
-        for (size_t n = 0; n < m_samples.size(); ++n) {
-            const double d = m_samples[n] + m_dHum * std::sin(2 * M_PI * 50.0 * double(n) / kRate);
-            bytes.append(char(std::clamp(int(std::lround(128 + d * 127)), 0, 255)));
-        }
-        return bytes;
-    }
-
-    static qsizetype At(double dSeconds) { return qsizetype(std::lround(dSeconds * kRate)); }
-
-private:
-    template <class Make> CSoundMaker& Add(double dSeconds, Make make)
-    {
-        const int nCount = int(std::lround(dSeconds * kRate));
-        for (int n = 0; n < nCount; ++n)
-            m_samples.push_back(float(make(n)));
-        return *this;
-    }
-
-    std::vector<float> m_samples;
-    std::mt19937 m_random{7};
-    double m_dHum = 0;
-};
-
-} // namespace
 
 class TestSpeechSpan : public QObject
 {
@@ -102,6 +28,22 @@ void TestSpeechSpan::find_data()
         << M().Silence(0.3).Vowel(0.5, -6).Hiss(0.15, -28).Silence(0.5).EightBit() << 0.3 << 0.95;
     QTest::newRow("noisy lead-in")
         << M().Noise(1.0, -36).Vowel(0.6, -3).Noise(0.5, -36).EightBit() << 1.0 << 1.6;
+    // Room noise that rises a frame at a time, twenty frames apart.
+    const QByteArray risingNoise = M().Noise(0.01, -20)
+                                       .Noise(0.2, -40)
+                                       .Noise(0.01, -20)
+                                       .Noise(0.2, -40)
+                                       .Vowel(0.5, -3)
+                                       .Noise(0.5, -40)
+                                       .EightBit();
+    QTest::newRow("noise that rises over the floor now and then") << risingNoise << 0.42 << 0.92;
+    QTest::newRow("noise around, digital silence between the words") << M().Noise(1.0, -42)
+                                                                            .Vowel(0.4, -3)
+                                                                            .Silence(0.15)
+                                                                            .Vowel(0.4, -3)
+                                                                            .Noise(1.0, -42)
+                                                                            .EightBit()
+                                                                     << 1.0 << 1.95;
     QTest::newRow("two words and a breath pause")
         << M().Silence(0.4).Vowel(0.3, -3).Silence(0.2).Vowel(0.4, -6).Silence(0.4).EightBit()
         << 0.4 << 1.3;
