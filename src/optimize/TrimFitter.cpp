@@ -41,8 +41,9 @@ double Ratio(int nPercent)
     return nPercent / 100.0;
 }
 
-// How well a setting trims: the non-speech it removes, then the speech it
-// cuts (within what is allowed).
+// How well a setting trims: the non-speech it removes, to the 10 ms, then
+// the speech it cuts (within what is allowed). Settings that differ by less
+// are alike, and the earlier, more ordinary one stays chosen.
 struct TrimScore
 {
     qsizetype nNonSpeech = 0;
@@ -50,8 +51,9 @@ struct TrimScore
 
     bool IsBetterThan(const TrimScore& other) const
     {
-        return nNonSpeech > other.nNonSpeech ||
-               (nNonSpeech == other.nNonSpeech && nSpeech < other.nSpeech);
+        const qsizetype nSteps = nNonSpeech / kSpeechCutAllowed;
+        const qsizetype nOtherSteps = other.nNonSpeech / kSpeechCutAllowed;
+        return nSteps > nOtherSteps || (nSteps == nOtherSteps && nSpeech < other.nSpeech);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "audio/Phrase.h"
 
 #include "support/CliRunner.h"
+#include "support/SpeechSounds.h"
 #include "support/TestFiles.h"
 #include "support/WaveBuilder.h"
 
@@ -48,6 +49,9 @@ private slots:
     void describesBrokenFiles();
     void emptiedSound_data();
     void emptiedSound();
+    void speechCutIsWarned_data();
+    void speechCutIsWarned();
+    void fitTrimsInBuild();
     void standardStreams_data();
     void standardStreams();
     void failures();
@@ -270,6 +274,73 @@ void TestCliOptimize::emptiedSound()
     QCOMPARE(output.size() > 44, bSamplesLeft);
     if (!bSamplesLeft)
         QCOMPARE(output, CWaveBuilder::Standard(QByteArray()));
+}
+
+// A quiet "f" the default trims take for silence, as in "frequency".
+void TestCliOptimize::speechCutIsWarned_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("strErr");
+    QTest::addColumn<QString>("strOut");
+    const QStringList trims{"--trim-top", "--trim-end"};
+    QTest::newRow("default trims")
+        << trims
+        << "warning: @: the trims cut 0.09 s of speech at the start; --fit-trims fits them to the "
+           "speech\n"
+        << QString();
+    QTest::newRow("fitted")
+        << trims + QStringList{"--fit-trims"} << QString()
+        << "@: trims fitted: --trim-top --top-threshold 5 --top-reduction 55, --trim-end "
+           "--end-threshold 15 --end-reduction 40\n";
+    QTest::newRow("no trims") << QStringList() << QString() << QString();
+    QTest::newRow("-q keeps the warning")
+        << trims + QStringList{"-q"}
+        << "warning: @: the trims cut 0.09 s of speech at the start; --fit-trims fits them to the "
+           "speech\n"
+        << QString();
+}
+
+void TestCliOptimize::speechCutIsWarned()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, strErr);
+    QFETCH(QString, strOut);
+    const QString strIn = m_dir.filePath("onset.wav");
+    const QString strResult = m_dir.filePath("onset-out.wav");
+    QVERIFY(WriteFile(
+        strIn,
+        CWaveBuilder::Standard(
+            CSoundMaker().Silence(0.6).Hiss(0.15, -22).Vowel(0.5, -3).Silence(0.6).EightBit())));
+    const CliResult result =
+        RunCli(QStringList{"optimize"} + options + QStringList{strIn, strResult});
+    QCOMPARE(result.nExit, 0);
+    QCOMPARE(result.strErr, strErr.replace('@', strIn));
+    QCOMPARE(result.StrOut(), strOut.replace('@', strIn));
+}
+
+// build fits each slot on its own and names what it chose; a slot without
+// speech keeps the trims given, with a warning.
+void TestCliOptimize::fitTrimsInBuild()
+{
+    const QString strSpeech = m_dir.filePath("speech.wav");
+    const QString strSilence = m_dir.filePath("silence.wav");
+    QVERIFY(WriteFile(
+        strSpeech, CWaveBuilder::Standard(
+                       CSoundMaker().Noise(1.0, -36).Vowel(0.6, -3).Noise(1.0, -36).EightBit())));
+    QVERIFY(WriteFile(strSilence, CWaveBuilder::Standard(QByteArray(4000, char(128)))));
+    const QString strSet = m_dir.filePath("fitted.D857");
+    const CliResult result = RunCli(
+        {"build", "--fit-trims", "--allow-empty", "-o", strSet, strSpeech, "3=" + strSilence});
+    QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
+    QCOMPARE(result.strErr, QStringLiteral("warning: slot 3 (%1): no speech found to fit the "
+                                           "trims to; they stay as given\n")
+                                .arg(strSilence));
+    const QStringList lines = result.StrOut().split('\n');
+    QVERIFY2(lines.value(0).startsWith(QStringLiteral(" 0  %1  2.60 s -> ").arg(strSpeech)),
+             qPrintable(lines.value(0)));
+    QVERIFY2(lines.value(0).contains(QLatin1String("trims fitted: --trim-top")),
+             qPrintable(lines.value(0)));
+    QVERIFY2(lines.value(1).endsWith(QLatin1String("trims as given")), qPrintable(lines.value(1)));
 }
 
 void TestCliOptimize::standardStreams_data()
