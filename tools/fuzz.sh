@@ -24,11 +24,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 # libFuzzer comes with clang's compiler runtime; the rest is what the normal
 # build needs.
-packages=(
-    build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-multimedia-dev libgl-dev libinih-dev
-    flite1-dev libespeak-ng-dev clang libclang-rt-14-dev
-)
+# shellcheck source=tools/packages.sh
+. "$root/tools/packages.sh"
+packages=("${build_packages[@]}" "${fuzz_packages[@]}")
 "$root/tools/install-packages.sh" "${packages[@]}"
 
 build="$root/build-fuzz-clang"

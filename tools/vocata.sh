@@ -10,16 +10,11 @@ case "$mode" in
 esac
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-packages=(
-    build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
-    libinih-dev libsndfile1-dev libsoxr-dev libebur128-dev flite1-dev libespeak-ng-dev
-    espeak-ng-data
-    fonts-liberation2 socat iproute2 help2man
-)
+# shellcheck source=tools/packages.sh
+. "$root/tools/packages.sh"
+packages=("${build_packages[@]}")
 if [ "$mode" = test ]; then
-    packages+=(pulseaudio pulseaudio-utils sox python3 libbenchmark-dev xvfb xdotool
-        desktop-file-utils libxml2-utils appstream file lintian flite espeak-ng ffmpeg)
+    packages+=("${test_packages[@]}")
 fi
 
 "$root/tools/install-packages.sh" "${packages[@]}"
@@ -55,7 +50,9 @@ if [ "$mode" = run ]; then
 fi
 
 build="$root/build-test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOCATA_SANITIZE=ON -DVOCATA_BUILD_BENCH=ON
+# Warnings fail the test build, so none creeps in.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOCATA_SANITIZE=ON -DVOCATA_BUILD_BENCH=ON \
+    -DVOCATA_WERROR=ON
 cmake --build "$build" -j "$jobs"
 
 # The sound tests play into a null sink and record from a source over its

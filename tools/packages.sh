@@ -1,0 +1,22 @@
+# The Debian packages the scripts install, in one place; sourced by them.
+# shellcheck shell=bash
+
+# What building the programs needs.
+# shellcheck disable=SC2034
+build_packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev
+    libinih-dev libsndfile1-dev libsoxr-dev libebur128-dev flite1-dev libespeak-ng-dev
+    espeak-ng-data
+    fonts-liberation2 socat iproute2 help2man
+)
+# What the tests, the benchmarks and the package check need besides.
+# shellcheck disable=SC2034
+test_packages=(
+    pulseaudio pulseaudio-utils sox python3 python3-numpy libbenchmark-dev xvfb xdotool
+    desktop-file-utils libxml2-utils appstream file lintian flite espeak-ng ffmpeg
+    clang-format
+)
+# What the fuzz targets need besides the build: clang and its libFuzzer.
+# shellcheck disable=SC2034
+fuzz_packages=(clang libclang-rt-14-dev)
