@@ -2,7 +2,6 @@
 
 #include "CliArguments.h"
 #include "OutputFiles.h"
-#include "WaveDiagnosis.h"
 
 #include "audio/WaveFormat.h"
 #include "optimize/Optimizer.h"

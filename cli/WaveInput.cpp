@@ -1,6 +1,7 @@
 #include "CliVerbs.h"
 
 #include "audio/Phrase.h"
+#include "audio/WaveImageParser.h"
 #include "resources/StringTable.h"
 #include "share/SafeFile.h"
 
@@ -18,13 +19,12 @@ int FormatError(const QString& strName, const QString& strReason)
     return CliFail(strLine);
 }
 
-// Parses an image read whole into phrase; a refusal is described from the
-// same bytes.
+// Parses an image read whole into phrase, or says why it is refused.
 int ParseImage(CPhrase& phrase, const QString& strName, const QByteArray& image)
 {
     if (phrase.ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size()))
         return EXIT_DONE;
-    return FormatError(strName, DescribeWaveImageProblem(image));
+    return FormatError(strName, phrase.GetLoadProblem());
 }
 
 int LoadStandardInput(CPhrase& phrase)
@@ -61,11 +61,8 @@ int LoadWaveInput(CPhrase& phrase, const QString& strPath)
         return CliFail(QLatin1String("Cannot read ") + strPath + QLatin1String(": ") +
                        read.strError);
     case WholeFileRead::TooLarge:
-        return FormatError(
-            strPath,
-            QStringLiteral("the file has %1 MiB; a .wav file of a phrase has at most %2 MiB")
-                .arg(double(read.nSize) / (1024 * 1024), 0, 'f', 1)
-                .arg(CPhrase::MAX_WAVE_FILE_SIZE / (1024 * 1024)));
+        return FormatError(strPath,
+                           DescribeTooLargeWaveFile(read.nSize, CPhrase::MAX_WAVE_FILE_SIZE));
     }
     const int nExit = ParseImage(phrase, strPath, image.RawBytes());
     if (nExit == EXIT_DONE)

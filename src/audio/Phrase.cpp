@@ -1,6 +1,7 @@
 #include "Phrase.h"
 
 #include "SoundDevice.h"
+#include "WaveImageParser.h"
 #include "resources/StringTable.h"
 #include "share/FreshMemory.h"
 #include "share/PathHelpers.h"
@@ -19,6 +20,13 @@ namespace {
 bool HasTag(const quint8* p, const char* pszTag)
 {
     return std::memcmp(p, pszTag, 4) == 0;
+}
+
+QString DescribeReadFailure(const WholeFileRead& read)
+{
+    if (read.outcome == WholeFileRead::TooLarge)
+        return DescribeTooLargeWaveFile(read.nSize, CPhrase::MAX_WAVE_FILE_SIZE);
+    return QStringLiteral("it cannot be read: ") + read.strError;
 }
 
 } // namespace
@@ -51,46 +59,21 @@ int CPhrase::ParseWave(const quint8* pImage, qint64 nLength)
     m_bEmptySound = 0;
     ClosePlayDevice();
 
-    if (!pImage || nLength <= 12 || !HasTag(pImage, "RIFF") ||
-        qFromLittleEndian<quint32>(pImage + 4) != static_cast<quint64>(nLength - 8) ||
-        !HasTag(pImage + 8, "WAVE"))
+    const WaveImageParse parse = ParseWaveImage(pImage, nLength, m_Format);
+    m_strLoadProblem = parse.strProblem;
+    if (!parse.IsTaken())
         return 0;
-
-    bool bFormatAccepted = false;
-    qint64 nPos = 12;
-    while (nLength - nPos >= 8) {
-        const quint8* pChunk = pImage + nPos;
-        const qint64 nBody = qFromLittleEndian<quint32>(pChunk + 4);
-        const qint64 nBodyPos = nPos + 8;
-        if (nBody > nLength - nBodyPos)
-            return 0;
-        const quint8* pBody = pImage + nBodyPos;
-
-        if (HasTag(pChunk, "fmt ")) {
-            // A record too short to state rate, channels and bits cannot be judged.
-            if (nBody < WAVE_FORMAT_RECORD_SIZE)
-                return 0;
-            const CWaveFormat format = ReadWaveFormatRecord(pBody, nBody, m_Format);
-            if (!IsAcceptedWaveFormat(format))
-                return 0;
-            m_Format = format;
-            bFormatAccepted = true;
-        } else if (HasTag(pChunk, "data")) {
-            if (!bFormatAccepted)
-                return 0;
-            m_RawSound = QByteArray(nBody, Qt::Uninitialized);
-            PrefaultForWriting(m_RawSound.data(), nBody);
-            std::memcpy(m_RawSound.data(), pBody, nBody);
-            if (nBody == 0)
-                m_bEmptySound = 1;
-            m_nPlayBase = 0;
-            if (!m_Sound.isEmpty())
-                SetPlayPos(0);
-            return 1;
-        }
-        nPos = nBodyPos + nBody + (nBody & 1);
-    }
-    return 0;
+    m_Format = parse.format;
+    const qint64 nBody = parse.nDataLength;
+    m_RawSound = QByteArray(nBody, Qt::Uninitialized);
+    PrefaultForWriting(m_RawSound.data(), nBody);
+    std::memcpy(m_RawSound.data(), pImage + parse.nDataPos, size_t(nBody));
+    if (nBody == 0)
+        m_bEmptySound = 1;
+    m_nPlayBase = 0;
+    if (!m_Sound.isEmpty())
+        SetPlayPos(0);
+    return 1;
 }
 
 QByteArray CPhrase::GetWaveImage() const
@@ -111,9 +94,11 @@ int CPhrase::LoadWaveFile(const QString& strPath, int bNotify)
 {
     ClosePlayDevice();
     CFileImage image;
-    const bool bRead = image.Load(strPath, MAX_WAVE_FILE_SIZE).IsDone();
+    const WholeFileRead read = image.Load(strPath, MAX_WAVE_FILE_SIZE);
     // The data chunk is copied once, from the file's image into the raw sound.
-    const int bParsed = bRead ? ParseWave(image.Data(), image.Size()) : 0;
+    const int bParsed = read.IsDone() ? ParseWave(image.Data(), image.Size()) : 0;
+    if (!read.IsDone())
+        m_strLoadProblem = DescribeReadFailure(read);
     if (bParsed) {
         SetText(strPath);
         if (bNotify)

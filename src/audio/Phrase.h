@@ -56,7 +56,8 @@ public:
     CPhrase(const CPhrase&) = delete;
     CPhrase& operator=(const CPhrase&) = delete;
 
-    // .wav images and files.
+    // .wav images and files. A refused image or file leaves the reason in
+    // GetLoadProblem.
     int ParseWave(const quint8* pImage, qint64 nLength);
     // The .wav file of the processed sound (GetSoundImageSize() bytes); empty
     // when there is no sound.
@@ -68,6 +69,10 @@ public:
     int LoadWaveFile(const QString& strPath, int bNotify);
     int SaveWaveFile(const QString& strPath);
     int EnsureLoaded();
+    // Why the last ParseWave or LoadWaveFile refused its image or file, in
+    // plain words ("16-bit, 2 channels, 44100 Hz (needs PCM, 8-bit, 1
+    // channel, 8000 Hz)"); empty after one that took it.
+    const QString& GetLoadProblem() const { return m_strLoadProblem; }
 
     // Optimisation.
     void Reoptimize();
@@ -159,6 +164,7 @@ private:
     int m_nRecPos = 0;
     int m_nInputPeak = 0;
     QString m_strDeviceError;
+    QString m_strLoadProblem;
     bool m_bInputClipped = false;
     QByteArray m_Sound;
     QByteArray m_RawSound;

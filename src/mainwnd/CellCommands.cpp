@@ -95,8 +95,11 @@ int CCellCommands::ImportPhrase(int nPhrase)
 
 int CCellCommands::LoadAndPlay(int nPhrase, const QString& strPath)
 {
-    if (!m_pData->GetPhrase(nPhrase)->LoadWaveFile(strPath, 1)) {
-        GetUserPrompt().ShowMessage(m_pOwner, LoadResourceString(IDS_WAV_FORMAT_ERROR),
+    CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+    if (!pPhrase->LoadWaveFile(strPath, 1)) {
+        GetUserPrompt().ShowMessage(m_pOwner,
+                                    LoadResourceString(IDS_WAV_FORMAT_ERROR) +
+                                        QStringLiteral(": ") + pPhrase->GetLoadProblem(),
                                     PromptStyle::ErrorOk);
         return 0;
     }
@@ -176,8 +179,13 @@ bool CCellCommands::ImportOneOfFiles(CHistoryStep& step, int nPhrase, const QStr
     const bool bEmptied = bLoaded && m_pData->GetPhrase(nPhrase)->IsEmptiedByChain();
     if (bLoaded && !bEmptied)
         return true;
+    const QString strName = QFileInfo(strPath).fileName();
+    if (bEmptied)
+        result.emptied.append(strName);
+    else
+        result.refused.append(strName + QStringLiteral(": ") +
+                              m_pData->GetPhrase(nPhrase)->GetLoadProblem());
     m_pData->GetPhrase(nPhrase)->CopyFrom(step.Before().Get(nPhrase));
-    (bEmptied ? result.emptied : result.refused).append(QFileInfo(strPath).fileName());
     return false;
 }
 

@@ -153,6 +153,8 @@ void TestPhraseWave::parseWave()
     CPhrase phrase;
     QCOMPARE(Parse(phrase, image), bAccepted ? 1 : 0);
     QCOMPARE(phrase.GetRawSound(), bAccepted ? Ramp(101) : QByteArray());
+    // Every refusal says why; the reasons' words are the command line's tests'.
+    QCOMPARE(phrase.GetLoadProblem().isEmpty(), bAccepted);
     // Parsing alone never makes the raw sound current nor touches the processed one.
     QVERIFY(!phrase.IsLoaded());
     QCOMPARE(phrase.GetSoundImageSize(), 0);
@@ -219,6 +221,7 @@ void TestPhraseWave::largeFilesRefusedUnread()
     QCOMPARE(phrase.LoadWaveFile(strPath, 0), nLoaded);
     QCOMPARE(phrase.GetText(), nLoaded ? strPath : QStringLiteral("before"));
     QCOMPARE(phrase.GetRawSound().size(), nLoaded ? nFileSize - 44 : 0);
+    QCOMPARE(phrase.GetLoadProblem().startsWith(QLatin1String("the file has")), !nLoaded);
 }
 
 void TestPhraseWave::emptyDataChunk()

@@ -278,7 +278,9 @@ void TestDesktop::dropOfOneSound()
         QVERIFY(!Phrase(0)->GetOptimizer());
     } else {
         QCOMPARE(m_pPrompt->m_messages.size(), 1);
-        QCOMPARE(m_pPrompt->m_messages[0].strText, QString("Wav Format Error"));
+        QCOMPARE(m_pPrompt->m_messages[0].strText,
+                 QString("Wav Format Error: 8-bit, 2 channels, 8000 Hz (needs PCM, 8-bit, 1 "
+                         "channel, 8000 Hz)"));
         QCOMPARE(Phrase(5)->GetText(), QString("before.wav"));
         QCOMPARE(Phrase(5)->GetSound().size(), 700);
         QCOMPARE(m_pSound->m_nOutputsCreated, 0);
@@ -304,7 +306,9 @@ void TestDesktop::dropOfSeveralSoundsSkipsBadOnes()
     QCOMPARE(Phrase(12)->GetText(), QString("untouched"));
     QVERIFY(Phrase(12)->HasNoSound());
     QCOMPARE(m_pPrompt->m_messages.size(), 1);
-    QCOMPARE(m_pPrompt->m_messages[0].strText, QString("Wav Format Error\na-bad.wav"));
+    QCOMPARE(m_pPrompt->m_messages[0].strText,
+             QString("Wav Format Error\na-bad.wav: 8-bit, 2 channels, 8000 Hz (needs PCM, 8-bit, 1 "
+                     "channel, 8000 Hz)"));
     QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::ErrorOk);
     QCOMPARE(m_pSound->m_nOutputsCreated, 0);
     QCOMPARE(m_pDlg->GetData()->IsModified(), 1);

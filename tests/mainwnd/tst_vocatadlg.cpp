@@ -368,7 +368,10 @@ void TestVocataDlg::badWaveIsRefusedAndThePhraseRestored()
     QCoreApplication::sendPostedEvents();
 
     QCOMPARE(m_pPrompt->m_messages.size(), 1);
-    QCOMPARE(m_pPrompt->m_messages[0].strText, QString("Wav Format Error"));
+    QCOMPARE(
+        m_pPrompt->m_messages[0].strText,
+        QString(
+            "Wav Format Error: 8-bit, 2 channels, 8000 Hz (needs PCM, 8-bit, 1 channel, 8000 Hz)"));
     QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::ErrorOk);
     QCOMPARE(Phrase(5)->GetText(), QString("before.wav"));
     QCOMPARE(Phrase(5)->GetSound().size(), 700);
