@@ -87,56 +87,94 @@ void WriteNode(const QDomNode& node, QString& strOut)
     }
 }
 
+// Builds a DOM tree from a stream reader's tokens, one token at a time.
+class CDomBuilder
+{
+public:
+    const QDomDocument& Document() const { return m_document; }
+
+    // False when the element lies deeper than a settings file may nest.
+    bool StartElement(const QXmlStreamReader& reader)
+    {
+        if (++m_nDepth > kMaxXmlDepth)
+            return false;
+        QDomElement element = m_document.createElement(reader.qualifiedName().toString());
+        for (const QXmlStreamAttribute& attribute : reader.attributes())
+            element.setAttribute(attribute.qualifiedName().toString(),
+                                 attribute.value().toString());
+        Append(element);
+        m_parent = element;
+        return true;
+    }
+
+    void EndElement()
+    {
+        --m_nDepth;
+        m_parent = m_parent.parentNode();
+        if (m_parent.isDocument())
+            m_parent = QDomNode();
+    }
+
+    void Characters(const QXmlStreamReader& reader)
+    {
+        // Outside the root only whitespace can occur, and it carries nothing.
+        if (m_parent.isNull())
+            return;
+        const QString strText = reader.text().toString();
+        Append(reader.isCDATA() ? QDomNode(m_document.createCDATASection(strText))
+                                : QDomNode(m_document.createTextNode(strText)));
+    }
+
+    void Comment(const QXmlStreamReader& reader)
+    {
+        Append(m_document.createComment(reader.text().toString()));
+    }
+
+    void ProcessingInstruction(const QXmlStreamReader& reader)
+    {
+        Append(
+            m_document.createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                   reader.processingInstructionData().toString()));
+    }
+
+private:
+    void Append(const QDomNode& node)
+    {
+        if (m_parent.isNull())
+            m_document.appendChild(node);
+        else
+            m_parent.appendChild(node);
+    }
+
+    QDomDocument m_document;
+    QDomNode m_parent; // null while outside the root element
+    int m_nDepth = 0;
+};
+
 } // namespace
 
 XmlParse ParseXmlDocumentFile(const QByteArray& bytes, XmlDocumentFile& file)
 {
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
-    QDomDocument document;
-    QDomNode parent; // null while outside the root element
-    int nDepth = 0;
-    const auto append = [&](const QDomNode& node) {
-        if (parent.isNull())
-            document.appendChild(node);
-        else
-            parent.appendChild(node);
-    };
+    CDomBuilder builder;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            if (++nDepth > kMaxXmlDepth)
+        case QXmlStreamReader::StartElement:
+            if (!builder.StartElement(reader))
                 return XmlParse::Refused;
-            QDomElement element = document.createElement(reader.qualifiedName().toString());
-            for (const QXmlStreamAttribute& attribute : reader.attributes())
-                element.setAttribute(attribute.qualifiedName().toString(),
-                                     attribute.value().toString());
-            append(element);
-            parent = element;
             break;
-        }
         case QXmlStreamReader::EndElement:
-            --nDepth;
-            parent = parent.parentNode();
-            if (parent.isDocument())
-                parent = QDomNode();
+            builder.EndElement();
             break;
         case QXmlStreamReader::Characters:
-            // Outside the root only whitespace can occur, and it carries nothing.
-            if (parent.isNull())
-                break;
-            if (reader.isCDATA())
-                append(document.createCDATASection(reader.text().toString()));
-            else
-                append(document.createTextNode(reader.text().toString()));
+            builder.Characters(reader);
             break;
         case QXmlStreamReader::Comment:
-            append(document.createComment(reader.text().toString()));
+            builder.Comment(reader);
             break;
         case QXmlStreamReader::ProcessingInstruction:
-            append(document.createProcessingInstruction(
-                reader.processingInstructionTarget().toString(),
-                reader.processingInstructionData().toString()));
+            builder.ProcessingInstruction(reader);
             break;
         case QXmlStreamReader::DTD:
             // Without one, any entity reference but the predefined ones is an
@@ -146,9 +184,9 @@ XmlParse ParseXmlDocumentFile(const QByteArray& bytes, XmlDocumentFile& file)
             break;
         }
     }
-    if (reader.hasError() || document.documentElement().isNull())
+    if (reader.hasError() || builder.Document().documentElement().isNull())
         return XmlParse::Malformed;
-    file.document = document;
+    file.document = builder.Document();
     return XmlParse::Parsed;
 }
 

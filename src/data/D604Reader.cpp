@@ -42,11 +42,39 @@ bool IsRuleRecordCutShort(const quint8* p, int nRemaining)
     return p && nRemaining > 0 && std::memcmp(p, "OPT ", std::min(nRemaining, 4)) == 0;
 }
 
+// One index entry's text and rule records from the name section at p,
+// moving p past them (null once the section has ended). bCut: the file ends
+// inside them.
+QByteArray ReadEntryNames(CPhrase* pPhrase, const quint8*& p, int& nRemaining,
+                          CD857Data::NameRead& result, bool& bCut)
+{
+    const QByteArray text = CD857Data::ReadPhraseName(p, nRemaining, &result);
+    const int nUsed = pPhrase->ParseRules(p, nRemaining);
+    if (p)
+        p += nUsed;
+    const bool bRecordCut = IsRuleRecordCutShort(p, nRemaining);
+    if (bRecordCut) {
+        // What is left of the record is no text for the next phrase.
+        p = nullptr;
+        nRemaining = 0;
+    }
+    bCut = result == CD857Data::NameRead::CutShort || bRecordCut;
+    return text;
+}
+
 } // namespace
 
 int CD857Data::ReadD604Image(const quint8* pBytes, qint64 nSize)
 {
     return ReadWith(&CD857Data::ReadD604Into, pBytes, nSize);
+}
+
+qint64 CD857Data::ReadD604Block(CPhrase* pPhrase, const quint8* pBytes, qint64 nSize, quint32 nAt)
+{
+    if (nAt < kFirstBlockOffset || nAt >= kImageSize || nAt + 8 > nSize)
+        return 0;
+    const qint64 nBlock = qint64(qFromLittleEndian<quint32>(pBytes + nAt + 4)) + 8;
+    return nAt + nBlock <= nSize && pPhrase->ParseWave(pBytes + nAt, nBlock) ? nBlock : 0;
 }
 
 int CD857Data::ReadD604Into(CReadTarget& target, const quint8* pBytes, qint64 nSize)
@@ -79,25 +107,12 @@ int CD857Data::ReadD604Into(CReadTarget& target, const quint8* pBytes, qint64 nS
         // The text and records belong to this entry even when its block is
         // unusable; they are then dropped with it.
         NameRead result = NameRead::Missing;
-        const QByteArray text = ReadPhraseName(p, nRemaining, &result);
-        const int nUsed = pPhrase->ParseRules(p, nRemaining);
-        if (p)
-            p += nUsed;
-        bool bBlockTaken = false;
-        qint64 nBlock = 0;
-        if (nCur >= kFirstBlockOffset && nCur < kImageSize && nCur + 8 <= nSize) {
-            nBlock = qint64(qFromLittleEndian<quint32>(pBytes + nCur + 4)) + 8;
-            bBlockTaken = nCur + nBlock <= nSize && pPhrase->ParseWave(pBytes + nCur, nBlock);
-        }
+        bool bNamesCut = false;
+        const QByteArray text = ReadEntryNames(pPhrase, p, nRemaining, result, bNamesCut);
+        const qint64 nBlock = ReadD604Block(pPhrase, pBytes, nSize, nCur);
+        const bool bBlockTaken = nBlock > 0;
         // Only lost data is damage: the file ending inside a block, a text or
         // a rule record, or a sound left without its text.
-        const bool bRecordCut = IsRuleRecordCutShort(p, nRemaining);
-        if (bRecordCut) {
-            // What is left of the record is no text for the next phrase.
-            p = nullptr;
-            nRemaining = 0;
-        }
-        const bool bNamesCut = result == NameRead::CutShort || bRecordCut;
         const bool bLost = bBlockTaken ? bHasNames && result == NameRead::Missing
                                        : IsBlockCutShort(pBytes, nSize, nCur);
         if (bNamesCut || bLost)

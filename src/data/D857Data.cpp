@@ -284,50 +284,57 @@ int CD857Data::ReadD857Into(CReadTarget& target, const quint8* pBytes, qint64 nS
 {
     if (!IsAcceptedSize(pBytes, nSize))
         return 0;
+    const BlocksRead blocks = ReadD857Blocks(target, pBytes, nSize);
+    if (blocks.nTaken == 0)
+        return 0;
+    for (int i = blocks.nFilled; i < PHRASE_COUNT; ++i)
+        target.Phrase(i)->Reset(0);
+    ReadD857Names(target, pBytes, nSize, blocks.nNameStart);
+    return 1;
+}
 
-    int nCurrent = 0;
-    int nTaken = 0;
+CD857Data::BlocksRead CD857Data::ReadD857Blocks(CReadTarget& target, const quint8* pBytes,
+                                                qint64 nSize)
+{
+    BlocksRead read;
     qint64 nConsumed = 0;
-    qint64 nNameStart = -1;
-    for (int k = 0; k <= PHRASE_COUNT; ++k) {
-        if (nConsumed >= MAX_DATA_SIZE)
-            break;
+    for (int k = 0; k <= PHRASE_COUNT && nConsumed < MAX_DATA_SIZE; ++k) {
         const quint32 nCur = IndexEntry(pBytes, k);
         const quint32 nNext = IndexEntry(pBytes, k + 1);
-        if (k < PHRASE_COUNT) {
-            if (nCur == nNext) {
-                target.Phrase(nCurrent++)->Reset(0);
-                ++nTaken;
-            } else {
-                bool bTaken = false;
-                if (nCur >= HEADER_SIZE && nCur <= kMaxBlockStart && nCur + 8 <= nSize) {
-                    const qint64 nBlock = qint64(qFromLittleEndian<quint32>(pBytes + nCur + 4)) + 8;
-                    CPhrase* pPhrase = target.Phrase(nCurrent);
-                    bTaken = nCur + nBlock <= nSize && pPhrase->ParseWave(pBytes + nCur, nBlock);
-                    if (bTaken) {
-                        pPhrase->CommitRawSound();
-                        nConsumed += nBlock;
-                        ++nCurrent;
-                        ++nTaken;
-                    }
-                }
+        if (k < PHRASE_COUNT && nCur == nNext) {
+            target.Phrase(read.nFilled++)->Reset(0);
+            ++read.nTaken;
+        } else if (k < PHRASE_COUNT) {
+            qint64 nBlock = 0;
+            CPhrase* pPhrase = target.Phrase(read.nFilled);
+            if (nCur >= HEADER_SIZE && nCur <= kMaxBlockStart && nCur + 8 <= nSize) {
+                nBlock = qint64(qFromLittleEndian<quint32>(pBytes + nCur + 4)) + 8;
+                if (nCur + nBlock > nSize || !pPhrase->ParseWave(pBytes + nCur, nBlock))
+                    nBlock = 0;
+            }
+            if (nBlock > 0) {
+                pPhrase->CommitRawSound();
+                nConsumed += nBlock;
+                ++read.nFilled;
+                ++read.nTaken;
+            } else if (nNext != kUnusedEntry) {
                 // A block that fails leaves this phrase waiting for the next
                 // one. The entry before the unused ones is the end offset,
                 // where the name section starts, not a block.
-                if (!bTaken && nNext != kUnusedEntry)
-                    target.MarkDamaged(k);
+                target.MarkDamaged(k);
             }
         }
         if (nCur != kUnusedEntry && nNext == kUnusedEntry) {
-            nNameStart = nCur;
+            read.nNameStart = nCur;
             break;
         }
     }
-    if (nTaken == 0)
-        return 0;
-    for (int i = nCurrent; i < PHRASE_COUNT; ++i)
-        target.Phrase(i)->Reset(0);
+    return read;
+}
 
+void CD857Data::ReadD857Names(CReadTarget& target, const quint8* pBytes, qint64 nSize,
+                              qint64 nNameStart)
+{
     const quint8* p = nullptr;
     int nRemaining = 0;
     if (nNameStart >= 0 && nNameStart < nSize) {
@@ -353,7 +360,6 @@ int CD857Data::ReadD857Into(CReadTarget& target, const quint8* pBytes, qint64 nS
     }
     if (p && nLastWithSound >= 0 && IsCutShortRecord(p, nRemaining))
         target.MarkDamaged(nLastWithSound);
-    return 1;
 }
 
 QByteArray CD857Data::ReadPhraseName(const quint8*& p, int& nRemaining, NameRead* pResult)

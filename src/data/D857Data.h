@@ -85,6 +85,22 @@ private:
     using ReaderFn = int (*)(CReadTarget& target, const quint8* pBytes, qint64 nSize);
     static int ReadD857Into(CReadTarget& target, const quint8* pBytes, qint64 nSize);
     static int ReadD604Into(CReadTarget& target, const quint8* pBytes, qint64 nSize);
+
+    // How far the index of a ".D857" image took its readers.
+    struct BlocksRead
+    {
+        int nTaken = 0;         // entries taken: sound blocks and empty slots
+        int nFilled = 0;        // phrases filled, in order
+        qint64 nNameStart = -1; // where the name section starts; -1 when not said
+    };
+    // The sound blocks the index names, into the phrases in order.
+    static BlocksRead ReadD857Blocks(CReadTarget& target, const quint8* pBytes, qint64 nSize);
+    // Each phrase with sound takes its text and rules from the name section.
+    static void ReadD857Names(CReadTarget& target, const quint8* pBytes, qint64 nSize,
+                              qint64 nNameStart);
+    // The sound block at nAt of a ".D604" image into pPhrase; its size in the
+    // file, or 0 when it is not taken.
+    static qint64 ReadD604Block(CPhrase* pPhrase, const quint8* pBytes, qint64 nSize, quint32 nAt);
     // Reads with pRead into fresh phrases and takes them over on success.
     int ReadWith(ReaderFn pRead, const quint8* pBytes, qint64 nSize);
     // Gives the set the phrases read and the warning about what was not.
