@@ -93,7 +93,20 @@ void CRecordingDlg::CreateControls()
 {
     setWindowTitle(QStringLiteral("Recoding"));
     setFont(QFont(QStringLiteral("Courier New")));
+    QGridLayout* pReadouts = CreateReadouts();
+    CreateTakeControls();
+    QHBoxLayout* pButtons = CreateButtons();
 
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addLayout(pReadouts);
+    pLayout->addWidget(m_pTrackBar);
+    pLayout->addWidget(m_pTakeView, 1);
+    pLayout->addWidget(m_pLevelMeter);
+    pLayout->addLayout(pButtons);
+}
+
+QGridLayout* CRecordingDlg::CreateReadouts()
+{
     auto* pLabels = new QGridLayout;
     // Each caption is its value's buddy, which screen readers take as the
     // value's label.
@@ -110,7 +123,11 @@ void CRecordingDlg::CreateControls()
     m_pPositionText = addPair(0, " Position", "position");
     m_pLengthText = addPair(2, " Length", "length");
     m_pSizeText = addPair(4, " Wave Data Size ", "size");
+    return pLabels;
+}
 
+void CRecordingDlg::CreateTakeControls()
+{
     m_pTrackBar = new QSlider(Qt::Horizontal, this);
     m_pTrackBar->setObjectName(QStringLiteral("trackBar"));
     m_pTrackBar->setAccessibleName(tr("Position"));
@@ -125,7 +142,10 @@ void CRecordingDlg::CreateControls()
     m_pLevelMeter = new CLevelMeter(this);
     m_pLevelMeter->setObjectName(QStringLiteral("levelMeter"));
     m_pLevelMeter->setFocusPolicy(Qt::NoFocus);
+}
 
+QHBoxLayout* CRecordingDlg::CreateButtons()
+{
     const auto makeButton = [this](const QString& strText, const char* pszName) {
         auto* pButton = new QPushButton(strText, this);
         pButton->setObjectName(QString::fromLatin1(pszName));
@@ -160,13 +180,7 @@ void CRecordingDlg::CreateControls()
     pButtons->addStretch();
     pButtons->addWidget(m_pOkButton);
     pButtons->addWidget(m_pCancelButton);
-
-    auto* pLayout = new QVBoxLayout(this);
-    pLayout->addLayout(pLabels);
-    pLayout->addWidget(m_pTrackBar);
-    pLayout->addWidget(m_pTakeView, 1);
-    pLayout->addWidget(m_pLevelMeter);
-    pLayout->addLayout(pButtons);
+    return pButtons;
 }
 
 void CRecordingDlg::UpdateDisplay()

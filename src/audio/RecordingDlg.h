@@ -8,6 +8,8 @@
 class CLevelMeter;
 class CPhrase;
 class CWaveformView;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -46,6 +48,12 @@ private:
     };
 
     void CreateControls();
+    // The position, length and size readouts over their captions.
+    QGridLayout* CreateReadouts();
+    // The position slider, the take's waveform and the level meter.
+    void CreateTakeControls();
+    // Play, Record, Stop, OK and Cancel in a row.
+    QHBoxLayout* CreateButtons();
     void OnTrackBarMoved();
     void OnPlayButton();
     void OnRecordButton();
