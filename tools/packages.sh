@@ -13,7 +13,7 @@ build_packages=(
 # What the tests, the benchmarks and the package check need besides.
 # shellcheck disable=SC2034
 test_packages=(
-    pulseaudio pulseaudio-utils sox python3 python3-numpy libbenchmark-dev xvfb xdotool
+    pulseaudio pulseaudio-utils alsa-utils sox python3 python3-numpy libbenchmark-dev xvfb xdotool
     desktop-file-utils libxml2-utils appstream file lintian flite espeak-ng ffmpeg
     clang-format
 )
