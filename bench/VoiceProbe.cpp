@@ -1,9 +1,14 @@
 // vocata-voice-probe: converts a sound file as vocata-cli prepare does and
 // writes, beside the 8-bit result, the floating-point samples the converter
 // quantised to make it, so that bench/compare-voice.sh can measure what the
-// 8 bits cost.
+// 8 bits cost, and prints the limiter's deepest cut ("limiter 2.41 dB").
 //
-//   vocata-voice-probe [--voice|--as-is] [--target DB] IN FLOAT.f32 OUT.wav
+//   vocata-voice-probe [--voice|--as-is] [--target DB] [--without STEP]...
+//                      IN FLOAT.f32 OUT.wav
+//
+// --without leaves a step of "Radio voice" out (cut: the non-speech cut;
+// rotate: the phase rotator), so that the bench can weigh each step and
+// run the stage as it was before them.
 //
 // FLOAT.f32 holds one 32-bit float in the machine's byte order (full scale
 // -1 to 1) for each sample of OUT.wav.
@@ -19,7 +24,8 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: vocata-voice-probe [--voice|--as-is] [--target DB] IN FLOAT.f32 OUT.wav\n",
+    std::fputs("usage: vocata-voice-probe [--voice|--as-is] [--target DB] [--without cut|rotate]..."
+               " IN FLOAT.f32 OUT.wav\n",
                stderr);
     return 2;
 }
@@ -41,6 +47,7 @@ int main(int argc, char* argv[])
     VoicePreset preset = VoicePreset::RadioVoice;
     double dTarget = kRadioVoiceTargetLufs;
     QStringList paths;
+    QStringList without;
     for (int i = 1; i < argc; ++i) {
         const QString strArg = QString::fromLocal8Bit(argv[i]);
         if (strArg == QLatin1String("--voice")) {
@@ -52,6 +59,10 @@ int main(int argc, char* argv[])
             dTarget = QString::fromLocal8Bit(argv[++i]).toDouble(&bNumber);
             if (!bNumber || dTarget < kMinTargetLufs || dTarget > kMaxTargetLufs)
                 return Usage();
+        } else if (strArg == QLatin1String("--without") && i + 1 < argc) {
+            without << QString::fromLocal8Bit(argv[++i]);
+            if (without.last() != QLatin1String("cut") && without.last() != QLatin1String("rotate"))
+                return Usage();
         } else if (strArg.startsWith(QLatin1String("--"))) {
             return Usage();
         } else {
@@ -61,7 +72,12 @@ int main(int argc, char* argv[])
     if (paths.size() != 3)
         return Usage();
 
-    CSoundConverter converter(VoiceSettingsFor(preset, dTarget));
+    VoiceSettings voice = VoiceSettingsFor(preset, dTarget);
+    if (without.contains(QLatin1String("cut")))
+        voice.bCutNonSpeech = false;
+    if (without.contains(QLatin1String("rotate")))
+        voice.bRotatePhase = false;
+    CSoundConverter converter(voice);
     QByteArray floats;
     converter.SetFloatObserver([&floats](const std::vector<float>& block) {
         floats.append(reinterpret_cast<const char*>(block.data()),
@@ -72,5 +88,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "vocata-voice-probe: %s\n", qPrintable(converter.Fault()));
         return 1;
     }
+    std::printf("limiter %.2f dB\n", converter.LimiterDepthDb());
     return Write(paths[1], floats) && Write(paths[2], MakeWaveImage(samples)) ? 0 : 1;
 }

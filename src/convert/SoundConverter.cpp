@@ -71,6 +71,7 @@ CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArr
     m_nResultSamples = 0;
     m_dSourceLoudness = CSpeechLoudness::kNoSpeech;
     m_nLimited = 0;
+    m_dLimiterDepthDb = 0;
     samples.clear();
 
     const double dRatio = kTargetRate / reader.SampleRate();
@@ -139,6 +140,7 @@ CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArr
         stage.Process(voiced);
         m_dSourceLoudness = stage.SourceLoudness();
         m_nLimited = stage.LimitedSamples();
+        m_dLimiterDepthDb = stage.LimiterDepthDb();
         quantize(voiced);
     }
     m_nClipped = quantizer.ClippedSamples();

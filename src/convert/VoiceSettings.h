@@ -13,20 +13,25 @@ inline constexpr double kMaxTargetLufs = -10.0;
 // before the stage existed, byte for byte.
 struct VoiceSettings
 {
-    bool bHighPass = false; // rumble, handling noise and DC below about 200 Hz
-    bool bLowPass = false;  // the band above about 3.4 kHz, beyond a radio's speaker
+    bool bHighPass = false;     // rumble, handling noise and DC below about 200 Hz
+    bool bLowPass = false;      // the band above about 3.4 kHz, beyond a radio's speaker
+    bool bCutNonSpeech = false; // what lies before and after the speech, a margin kept
+    bool bRotatePhase = false;  // with bNormalise: a voice's pulses spread, for lower peaks
     bool bNormalise = false;
     double dTargetLufs =
         kRadioVoiceTargetLufs; // the active speech level bNormalise brings sounds to
     bool bLimit = false;       // peaks held just under full scale
 
-    bool IsAsIs() const { return !bHighPass && !bLowPass && !bNormalise && !bLimit; }
+    bool IsAsIs() const
+    {
+        return !bHighPass && !bLowPass && !bCutNonSpeech && !bRotatePhase && !bNormalise && !bLimit;
+    }
 };
 
 // The choices offered to users.
 enum class VoicePreset
 {
-    RadioVoice, // the whole stage: band, level and limiter
+    RadioVoice, // the whole stage: band, non-speech cut, phase, level and limiter
     AsIs,       // the plain conversion: channels mixed, resampled, dithered
 };
 
@@ -37,6 +42,8 @@ inline VoiceSettings VoiceSettingsFor(VoicePreset preset,
     if (preset == VoicePreset::RadioVoice) {
         voice.bHighPass = true;
         voice.bLowPass = true;
+        voice.bCutNonSpeech = true;
+        voice.bRotatePhase = true;
         voice.bNormalise = true;
         voice.dTargetLufs = dTargetLufs;
         voice.bLimit = true;

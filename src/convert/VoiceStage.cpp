@@ -1,7 +1,9 @@
 #include "VoiceStage.h"
 
 #include "BandFilter.h"
+#include "NonSpeechCutter.h"
 #include "PeakLimiter.h"
+#include "PhaseRotator.h"
 
 #include <cmath>
 
@@ -41,6 +43,9 @@ void CVoiceStage::Process(std::vector<float>& samples)
     if (m_voice.bLowPass)
         CBandFilter(CBandFilter::Kind::LowPass, kLowPassHz, m_dSampleRate)
             .Process(samples.data(), samples.size());
+    // After the band, so that hum and rumble do not pass for speech.
+    if (m_voice.bCutNonSpeech)
+        CNonSpeechCutter(m_dSampleRate).Cut(samples);
     if (m_voice.bNormalise)
         m_dSourceLoudness = Measure(samples);
     // Without a level to reach (none asked for, or no speech: silence, or
@@ -49,6 +54,10 @@ void CVoiceStage::Process(std::vector<float>& samples)
         Limit(samples);
         return;
     }
+    // The rotator makes room under the ceiling for the gain, and leaves the
+    // level measured above as it was: it turns phases, not levels.
+    if (m_voice.bRotatePhase)
+        CPhaseRotator(m_dSampleRate).Process(samples.data(), samples.size());
     const std::vector<float> filtered = samples;
     double dGainDb = m_voice.dTargetLufs - m_dSourceLoudness;
     for (int nPass = 1;; ++nPass) {
@@ -74,5 +83,6 @@ bool CVoiceStage::Limit(std::vector<float>& samples)
     CPeakLimiter limiter(kCeiling, m_dSampleRate);
     limiter.Process(samples);
     m_nLimited = limiter.LimitedSamples();
+    m_dLimiterDepthDb = -20 * std::log10(limiter.LowestGain());
     return m_nLimited > 0;
 }

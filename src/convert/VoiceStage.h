@@ -9,8 +9,10 @@
 
 // The voice stage of a conversion, run on the whole resampled sound in
 // floating point before its 8 bits: the band a radio speaker carries, the
-// active speech level brought to a target, and the peaks held under full
-// scale. Each step is taken only when the settings ask for it.
+// non-speech before and after the speech cut off, the voice's phase turned
+// for lower peaks, the active speech level brought to a target, and the
+// peaks held under full scale. Each step is taken only when the settings
+// ask for it.
 class CVoiceStage
 {
 public:
@@ -21,8 +23,9 @@ public:
     // The speech level after the band filters and before the gain, in LUFS;
     // CSpeechLoudness::kNoSpeech for silence. Measured only to normalise.
     double SourceLoudness() const { return m_dSourceLoudness; }
-    // Samples the limiter turned down.
+    // Samples the limiter turned down, and its deepest cut in dB (0 for none).
     qint64 LimitedSamples() const { return m_nLimited; }
+    double LimiterDepthDb() const { return m_dLimiterDepthDb; }
 
     // The limiter's ceiling: the largest magnitude that, with one step of
     // dither either way, still rounds to 1 or 254 in 8 bits.
@@ -38,4 +41,5 @@ private:
     double m_dSampleRate;
     double m_dSourceLoudness = CSpeechLoudness::kNoSpeech;
     qint64 m_nLimited = 0;
+    double m_dLimiterDepthDb = 0;
 };

@@ -2,11 +2,14 @@
 #include "support/WaveBuilder.h"
 
 #include "convert/BandFilter.h"
+#include "convert/NonSpeechCutter.h"
 #include "convert/PeakLimiter.h"
+#include "convert/PhaseRotator.h"
 #include "convert/SoundConverter.h"
 #include "convert/SpeechLoudness.h"
 #include "convert/VoiceStage.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -73,6 +76,56 @@ std::vector<float> SpeechLike(double dPeakDb, double dSeconds, double dRate = kR
     return samples;
 }
 
+// A voice whose harmonics all peak together once a period, as glottal pulses
+// do: each at 1/k of the fundamental's amplitude, up to the radio's band.
+std::vector<float> PulseVoice(double dPitchHz, double dSeconds)
+{
+    std::vector<float> samples(size_t(std::lround(dSeconds * kRate)));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double dTime = double(i) / kRate;
+        double dPulse = 0;
+        for (int k = 1; k * dPitchHz < 3400; ++k)
+            dPulse += std::cos(2 * M_PI * dPitchHz * k * dTime) / k;
+        samples[i] = float(0.05 * dPulse);
+    }
+    return samples;
+}
+
+// Peak over RMS in dB, over the second half, where filters have settled.
+double CrestDb(const std::vector<float>& samples)
+{
+    const size_t nHalf = samples.size() / 2;
+    const std::vector<float> settled(samples.begin() + std::ptrdiff_t(nHalf), samples.end());
+    return 20 * std::log10(PeakOf(settled) / RmsOf(settled.data(), settled.size()));
+}
+
+// lead seconds of kind ("noise": white noise at -50 dBFS, "silence": digital
+// silence) before and tail seconds after speech seconds of SpeechLike.
+std::vector<float> Take(const QString& strKind, double dLead, double dSpeech, double dTail)
+{
+    std::mt19937 random(857);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    const float fNoise =
+        strKind == QLatin1String("noise") ? float(FromDb(-50) * std::sqrt(3.0)) : 0.0f;
+    const auto around = [&](double dSeconds) {
+        std::vector<float> part(size_t(std::lround(dSeconds * kRate)));
+        for (float& f : part)
+            f = fNoise * noise(random);
+        return part;
+    };
+    std::vector<float> samples = around(dLead);
+    if (dSpeech > 0) {
+        std::vector<float> speech = SpeechLike(-10, dSpeech);
+        const std::vector<float> underneath = around(dSpeech);
+        for (size_t i = 0; i < speech.size(); ++i)
+            speech[i] += underneath[i];
+        samples.insert(samples.end(), speech.begin(), speech.end());
+    }
+    const std::vector<float> tail = around(dTail);
+    samples.insert(samples.end(), tail.begin(), tail.end());
+    return samples;
+}
+
 double Loudness(const std::vector<float>& samples)
 {
     return CSpeechLoudness::Measure(samples.data(), samples.size(), kRate);
@@ -119,6 +172,14 @@ private slots:
     void convertsOffFullScale_data();
     void convertsOffFullScale();
     void asIsLeavesConversionAlone();
+    void asIsKeepsItsBytes();
+    void rotatorKeepsLevel_data();
+    void rotatorKeepsLevel();
+    void rotatorLowersPeaks_data();
+    void rotatorLowersPeaks();
+    void cutsNonSpeech_data();
+    void cutsNonSpeech();
+    void radioVoiceCutsLeadIn();
 
 private:
     // Converts samples, written as a float .wav file at nRate, with voice.
@@ -364,6 +425,130 @@ void TestVoiceStage::asIsLeavesConversionAlone()
     QVERIFY(!asIs.isEmpty());
     QCOMPARE(asIs, Convert(source, 22050, VoiceSettings()));
     QVERIFY(asIs != Convert(source, 22050, VoiceSettingsFor(VoicePreset::RadioVoice)));
+}
+
+// The bytes "As is" gave before the stage had its non-speech cut and phase
+// rotator, for a resampled source and for one already in the program's rate.
+void TestVoiceStage::asIsKeepsItsBytes()
+{
+    const VoiceSettings asIs = VoiceSettingsFor(VoicePreset::AsIs);
+    const auto digest = [](const QByteArray& bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16);
+    };
+    QCOMPARE(digest(Convert(Take(QStringLiteral("noise"), 0.5, 1.0, 0.5), 8000, asIs)),
+             QByteArray("7c479fcade164c27"));
+    QCOMPARE(digest(Convert(SpeechLike(-20, 1.0, 22050), 22050, asIs)),
+             QByteArray("c807afbc9569fb2e"));
+}
+
+void TestVoiceStage::rotatorKeepsLevel_data()
+{
+    QTest::addColumn<double>("hz");
+    for (const double dHz : {80.0, 150.0, 200.0, 280.0, 400.0, 1000.0, 3000.0})
+        QTest::newRow(qPrintable(QStringLiteral("%1 Hz").arg(dHz))) << dHz;
+}
+
+// An all-pass filter: every frequency, at the sections' centres too, keeps
+// its level.
+void TestVoiceStage::rotatorKeepsLevel()
+{
+    QFETCH(double, hz);
+    std::vector<float> samples = Tone(hz, -10, 2.0);
+    const std::vector<float> input = samples;
+    CPhaseRotator(kRate).Process(samples.data(), samples.size());
+    const size_t nHalf = samples.size() / 2;
+    const double dGain =
+        20 * std::log10(RmsOf(samples.data() + nHalf, nHalf) / RmsOf(input.data() + nHalf, nHalf));
+    QVERIFY2(std::abs(dGain) < 0.01, qPrintable(QStringLiteral("%1 dB").arg(dGain)));
+}
+
+void TestVoiceStage::rotatorLowersPeaks_data()
+{
+    QTest::addColumn<double>("pitch");
+    QTest::addColumn<double>("lowerDb"); // at least this much lower crest factor
+
+    QTest::newRow("low male voice, 90 Hz") << 90.0 << 4.0;
+    QTest::newRow("male voice, 120 Hz") << 120.0 << 4.0;
+    QTest::newRow("female voice, 210 Hz") << 210.0 << 2.0;
+}
+
+void TestVoiceStage::rotatorLowersPeaks()
+{
+    QFETCH(double, pitch);
+    QFETCH(double, lowerDb);
+    std::vector<float> samples = PulseVoice(pitch, 1.0);
+    const double dBefore = CrestDb(samples);
+    CPhaseRotator(kRate).Process(samples.data(), samples.size());
+    const double dAfter = CrestDb(samples);
+    QVERIFY2(
+        dBefore - dAfter >= lowerDb,
+        qPrintable(
+            QStringLiteral("crest factor %1 dB before, %2 dB after").arg(dBefore).arg(dAfter)));
+}
+
+void TestVoiceStage::cutsNonSpeech_data()
+{
+    QTest::addColumn<QString>("kind"); // around the speech: "noise" or "silence"
+    QTest::addColumn<double>("lead");
+    QTest::addColumn<double>("speech");
+    QTest::addColumn<double>("tail");
+    QTest::addColumn<double>("keptFrom"); // seconds into the take; -1: left whole
+    QTest::addColumn<double>("keptTo");
+
+    // SpeechLike's last syllable ends 50 ms before its end: the speech ends
+    // there and 150 ms are kept after it; 50 ms are kept before it starts.
+    QTest::newRow("noise before and after") << "noise" << 1.0 << 1.0 << 1.0 << 0.95 << 2.1;
+    QTest::newRow("silence before and after") << "silence" << 0.5 << 1.0 << 0.5 << 0.45 << 1.6;
+    QTest::newRow("speech from the first sample") << "noise" << 0.0 << 1.0 << 1.0 << 0.0 << 1.1;
+    QTest::newRow("lead-in within the margin") << "noise" << 0.03 << 1.0 << 0.0 << 0.0 << 1.03;
+    QTest::newRow("short word") << "noise" << 1.0 << 0.2 << 1.0 << 0.95 << 1.3;
+    QTest::newRow("noise alone, left whole") << "noise" << 2.0 << 0.0 << 0.0 << -1.0 << -1.0;
+    QTest::newRow("silence alone, left whole") << "silence" << 2.0 << 0.0 << 0.0 << -1.0 << -1.0;
+}
+
+void TestVoiceStage::cutsNonSpeech()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, lead);
+    QFETCH(double, speech);
+    QFETCH(double, tail);
+    QFETCH(double, keptFrom);
+    QFETCH(double, keptTo);
+
+    std::vector<float> samples = Take(kind, lead, speech, tail);
+    const std::vector<float> input = samples;
+    CNonSpeechCutter cutter(kRate);
+    cutter.Cut(samples);
+    if (keptFrom < 0) {
+        QVERIFY(samples == input);
+        return;
+    }
+    // The speech finder judges in 10 ms frames.
+    const double dTolerance = 0.02;
+    const double dFrom = double(cutter.CutAtStart()) / kRate;
+    const double dTo = double(input.size() - cutter.CutAtEnd()) / kRate;
+    QVERIFY2(std::abs(dFrom - keptFrom) <= dTolerance && std::abs(dTo - keptTo) <= dTolerance,
+             qPrintable(QStringLiteral("kept %1 s to %2 s").arg(dFrom).arg(dTo)));
+    QCOMPARE(samples.size(), input.size() - cutter.CutAtStart() - cutter.CutAtEnd());
+    // The cut edges fade; the speech between them is the input's.
+    if (cutter.CutAtStart() > 0)
+        QCOMPARE(samples.front(), 0.0f);
+    const size_t nSpeech = size_t((lead + speech / 2) * kRate);
+    QCOMPARE(samples[nSpeech - cutter.CutAtStart()], input[nSpeech]);
+}
+
+// "Radio voice" cuts a take's lead-in and tail of noise before the 8 bits,
+// so the phrase starts 50 ms before its speech.
+void TestVoiceStage::radioVoiceCutsLeadIn()
+{
+    const std::vector<float> source = Take(QStringLiteral("noise"), 1.0, 1.0, 1.0);
+    CSoundConverter converter;
+    const QByteArray result =
+        Convert(source, 8000, VoiceSettingsFor(VoicePreset::RadioVoice), &converter);
+    const double dSeconds = double(result.size()) / kRate;
+    QVERIFY2(std::abs(dSeconds - 1.15) < 0.04, qPrintable(QString::number(dSeconds)));
+    QVERIFY2(std::abs(CSpeechLoudness::MeasurePhrase(result) - kRadioVoiceTargetLufs) < 0.5,
+             qPrintable(QString::number(CSpeechLoudness::MeasurePhrase(result))));
 }
 
 QTEST_GUILESS_MAIN(TestVoiceStage)
