@@ -1,14 +1,17 @@
 #include "PhaseRotator.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
-// Centres from the pitch of a low male voice to its first formant: there
-// the pulses' harmonics are strongest, and turning them apart lowers the
-// peaks most. A broad Q lets each section's phase sweep overlap the next.
-const double kCentreHz[] = {150.0, 200.0, 280.0, 400.0};
-const double kSectionQ = 0.7;
+// Two groups of four sections, at 250 and 500 Hz with a Q of 1: around the
+// first formant of most voices, where a pulse's strongest harmonics lie.
+// Chosen on the bench's radio phrases among layouts of four to ten sections
+// from 150 to 1600 Hz with Q from 0.5 to 1.4: it left the limiter least to
+// do, and the trims at their defaults every phrase.
+const double kCentreHz[] = {250.0, 250.0, 250.0, 250.0, 500.0, 500.0, 500.0, 500.0};
+const double kSectionQ = 1.0;
 
 } // namespace
 

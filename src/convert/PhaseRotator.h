@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 
-// A phase rotator: second-order all-pass sections spread over the low voice
-// band, run in place over floating-point samples. Each harmonic keeps its
+// A phase rotator: second-order all-pass sections in the low voice band, run
+// in place over floating-point samples. Each harmonic keeps its
 // level but is delayed by its own amount, so the harmonics of a voice no
 // longer line up into one sharp pulse per pitch period. A low male voice,
 // whose glottal pulses peak far above its loudness, then fills its period
@@ -27,5 +27,5 @@ private:
         double z1 = 0, z2 = 0;
     };
 
-    std::array<Section, 4> m_sections;
+    std::array<Section, 8> m_sections;
 };

@@ -83,6 +83,6 @@ bool CVoiceStage::Limit(std::vector<float>& samples)
     CPeakLimiter limiter(kCeiling, m_dSampleRate);
     limiter.Process(samples);
     m_nLimited = limiter.LimitedSamples();
-    m_dLimiterDepthDb = -20 * std::log10(limiter.LowestGain());
+    m_dLimiterDepthDb = m_nLimited > 0 ? -20 * std::log10(limiter.LowestGain()) : 0.0;
     return m_nLimited > 0;
 }
