@@ -2,11 +2,12 @@
 # vocata-cli prepare --voice on a varied corpus, side by side with the voice
 # stage as it was before its non-speech cut and phase rotator ("before":
 # vocata-voice-probe --without cut --without rotate, the same band, level and
-# limiter) and with sox's peak normalisation (sox -R IN -r 8000 -c 1 -b 8 -e
+# limiter), with the stage turning every sound's phase by the rotator's full
+# layout ("always": vocata-voice-probe --rotate full), and with sox's peak normalisation (sox -R IN -r 8000 -c 1 -b 8 -e
 # unsigned-integer OUT norm -1, -R for the same dither on every run),
 # measured by an independent loudness meter (ffmpeg's ebur128 filter).
 #
-# The summary table at the end gives, for before, ours and sox:
+# The summary table at the end gives, for before, always, ours and sox:
 # - phrases of the corpus the trims at their default settings
 #   (vocata-cli optimize --trim-top --trim-end) leave empty (goal: none);
 # - the same for 47 short radio phrases in each of espeak-ng's en-us,
@@ -21,6 +22,8 @@
 # - phrases losing more than 50 ms of speech (10 ms frames within 20 dB of
 #   the phrase's loudest) to vocata-cli optimize --fit-trims, "n/a" while
 #   vocata-cli does not offer it;
+# - how many corpus and radio phrases ours left unturned, turned by the
+#   rotator's mild layout and by its full one;
 # - time on a 30-second stereo 44.1 kHz recording, the two commands run back
 #   to back RUNS times, medians compared against sox's norm -1 pipeline
 #   (goal: at most 1.2).
@@ -244,7 +247,10 @@ def timed(args):
     return time.perf_counter() - t0
 
 def probe_run(args):
-    return float(re.search(r"limiter (-?[\d.]+) dB", run([probe] + args).stdout.decode()).group(1))
+    """The limiter's deepest cut and the rotation the probe reports."""
+    out = run([probe] + args).stdout.decode()
+    return (float(re.search(r"limiter (-?[\d.]+) dB", out).group(1)),
+            re.search(r"rotation (\S+)", out).group(1))
 
 def stoi_at_10k(path):
     out = os.path.join(work, "stoi.f32")
@@ -377,10 +383,13 @@ for path in sys.argv[1:]:
     theirs_float = os.path.join(work, name + "-sox.f32")
     run([cli, "-q", "prepare", "--voice", path, ours])
     run([cli, "-q", "prepare", "--as-is", path, asis])
-    depth_ours = probe_run(["--voice", path, ours_float, probed])
+    depth_ours, rotation = probe_run(["--voice", path, ours_float, probed])
     before = os.path.join(work, name + "-before.wav")
     depth_before = probe_run(["--voice", "--without", "cut", "--without", "rotate", path,
-                              os.path.join(work, "before.f32"), before])
+                              os.path.join(work, "before.f32"), before])[0]
+    always = os.path.join(work, name + "-always.wav")
+    depth_always = probe_run(["--voice", "--rotate", "full", path,
+                              os.path.join(work, "always.f32"), always])[0]
     # Repeatable (-R): the same dither on every run, as ours has.
     sox_8k = ["sox", "-R", path, "-r", "8000", "-c", "1"]
     run(sox_8k + ["-b", "8", "-e", "unsigned-integer", theirs, "norm", "-1"])
@@ -407,13 +416,15 @@ for path in sys.argv[1:]:
         "src_float": snr(band_ref, ours_ref, 16),
         "src_sox": snr(floats(path, ["rate", "-v", "8000"]), sox8, 16),
         "lufs_before": ffmpeg_lufs(before), "empty_before": empties(before),
-        "depth_ours": depth_ours, "depth_before": depth_before,
+        "depth_ours": depth_ours, "depth_before": depth_before, "rotation": rotation,
+        "lufs_always": ffmpeg_lufs(always), "empty_always": empties(always),
+        "depth_always": depth_always,
     }
     clean = os.path.join(work, "clean", name + ".wav")
     clean = clean if os.path.exists(clean) else path
-    for key, result in (("ours", ours), ("before", before), ("sox", theirs)):
+    for key, result in (("ours", ours), ("before", before), ("always", always), ("sox", theirs)):
         row["stoi_" + key] = stoi_of(clean, result)
-        if FIT:
+        if FIT and key != "always":
             row["lost_" + key] = speech_lost_ms(result)
     results.append(row)
 
@@ -449,14 +460,16 @@ for r in results:
 
 # The limiter's deepest cut (dB) and STOI against the clean source.
 print()
-print("%-16s | %13s | %20s" % ("", "limiter dB", "STOI"))
-print("%-16s | %6s %6s | %6s %6s %6s" % ("input", "before", "ours", "before", "ours", "sox"))
+print("%-16s | %20s | %27s | %8s" % ("", "limiter dB", "STOI", "rotation"))
+print("%-16s | %6s %6s %6s | %6s %6s %6s %6s |" % ("input", "before", "always", "ours", "before",
+                                                  "always", "ours", "sox"))
 def stoi_text(value):
     return "%6.3f" % value if value is not None else "   n/a"
 for r in results:
-    print("%-16s | %6.2f %6.2f | %s %s %s" %
-          (r["name"][:16], r["depth_before"], r["depth_ours"], stoi_text(r["stoi_before"]),
-           stoi_text(r["stoi_ours"]), stoi_text(r["stoi_sox"])))
+    print("%-16s | %6.2f %6.2f %6.2f | %s %s %s %s | %s" %
+          (r["name"][:16], r["depth_before"], r["depth_always"], r["depth_ours"],
+           stoi_text(r["stoi_before"]), stoi_text(r["stoi_always"]), stoi_text(r["stoi_ours"]),
+           stoi_text(r["stoi_sox"]), r["rotation"]))
 
 def spread(key):
     values = [r[key] for r in results if key in r]
@@ -513,24 +526,33 @@ for label, sox_cmd in (
 radio = {}
 for path in sorted(glob.glob(os.path.join(work, "radio", "*.wav"))):
     voice = os.path.basename(path).split("@")[0]
-    entry = radio.setdefault(voice, {"ours": 0, "before": 0, "sox": 0, "depth_ours": [],
-                                     "depth_before": [], "count": 0})
+    entry = radio.setdefault(voice, {"ours": 0, "before": 0, "always": 0, "sox": 0,
+                                     "depth_ours": [], "depth_before": [], "depth_always": [],
+                                     "rotations": [], "count": 0})
     entry["count"] += 1
-    ours, before, theirs = (os.path.join(work, "r-" + k + ".wav") for k in ("o", "b", "s"))
-    entry["depth_ours"].append(probe_run(["--voice", path, os.path.join(work, "r.f32"), ours]))
+    ours, before, always, theirs = (os.path.join(work, "r-" + k + ".wav") for k in "obas")
+    depth, rotation = probe_run(["--voice", path, os.path.join(work, "r.f32"), ours])
+    entry["depth_ours"].append(depth)
+    entry["rotations"].append(rotation)
     entry["depth_before"].append(probe_run(["--voice", "--without", "cut", "--without",
-                                            "rotate", path, os.path.join(work, "r.f32"), before]))
+                                            "rotate", path, os.path.join(work, "r.f32"),
+                                            before])[0])
+    entry["depth_always"].append(probe_run(["--voice", "--rotate", "full", path,
+                                            os.path.join(work, "r.f32"), always])[0])
     run(["sox", "-R", path, "-r", "8000", "-c", "1", "-b", "8", "-e", "unsigned-integer", theirs,
          "norm", "-1"])
-    for key, result in (("ours", ours), ("before", before), ("sox", theirs)):
+    for key, result in (("ours", ours), ("before", before), ("always", always), ("sox", theirs)):
         entry[key] += empties(result)
 print()
-print("radio phrases emptied by the default trims, of 47 (before / ours / sox), and the"
-      " limiter's median deepest cut (before / ours):")
+print("radio phrases emptied by the default trims, of 47 (before / always / ours / sox), the"
+      " limiter's median deepest cut (before / always / ours) and ours' rotations (none / mild /"
+      " full):")
 for voice, entry in radio.items():
-    print("  %-9s %3d / %3d / %3d    %5.2f / %5.2f dB" %
-          (voice, entry["before"], entry["ours"], entry["sox"],
-           statistics.median(entry["depth_before"]), statistics.median(entry["depth_ours"])))
+    print("  %-9s %3d / %3d / %3d / %3d    %5.2f / %5.2f / %5.2f dB    %2d / %2d / %2d" %
+          ((voice, entry["before"], entry["always"], entry["ours"], entry["sox"],
+            statistics.median(entry["depth_before"]), statistics.median(entry["depth_always"]),
+            statistics.median(entry["depth_ours"])) +
+           tuple(entry["rotations"].count(k) for k in ("none", "mild", "full"))))
 
 def median_of(key):
     values = [r[key] for r in results if r.get(key) is not None]
@@ -551,24 +573,31 @@ stoi_count = sum(1 for r in results if r.get("stoi_ours") is not None)
 print()
 print("Summary, %d corpus phrases (STOI on the %d with a segment of speech) and %d radio"
       " phrases:" % (len(results), stoi_count, sum(e["count"] for e in radio.values())))
-print("%-52s %9s %9s %9s" % ("", "before", "ours", "sox"))
+rotations = [r["rotation"] for r in results] + [k for e in radio.values()
+                                                for k in e["rotations"]]
+print("%-52s %9s %9s %9s %9s" % ("", "before", "always", "ours", "sox"))
 rows = [
     ("corpus phrases emptied by the default trims", "%d" % sum(r["empty_before"] for r in results),
-     "%d" % sum(r["empty_ours"] for r in results), "%d" % sum(r["empty_sox"] for r in results)),
+     "%d" % sum(r["empty_always"] for r in results), "%d" % sum(r["empty_ours"] for r in results),
+     "%d" % sum(r["empty_sox"] for r in results)),
     ("radio phrases emptied by the default trims", "%d" % radio_sum("before"),
-     "%d" % radio_sum("ours"), "%d" % radio_sum("sox")),
+     "%d" % radio_sum("always"), "%d" % radio_sum("ours"), "%d" % radio_sum("sox")),
     ("loudness spread, ffmpeg (LU)", "%.2f" % spread("lufs_before")[0],
-     "%.2f" % spread("lufs_ours")[0], "%.2f" % spread("lufs_sox")[0]),
+     "%.2f" % spread("lufs_always")[0], "%.2f" % spread("lufs_ours")[0],
+     "%.2f" % spread("lufs_sox")[0]),
     ("limiter deepest cut, median, corpus (dB)", "%.2f" % median_of("depth_before"),
-     "%.2f" % median_of("depth_ours"), "-"),
+     "%.2f" % median_of("depth_always"), "%.2f" % median_of("depth_ours"), "-"),
     ("limiter deepest cut, median, radio phrases (dB)", "%.2f" % radio_median("depth_before"),
-     "%.2f" % radio_median("depth_ours"), "-"),
+     "%.2f" % radio_median("depth_always"), "%.2f" % radio_median("depth_ours"), "-"),
     ("STOI against the clean source, median", "%.3f" % median_of("stoi_before"),
-     "%.3f" % median_of("stoi_ours"), "%.3f" % median_of("stoi_sox")),
-    ("phrases losing > 50 ms of speech to --fit-trims", lost("before"), lost("ours"),
+     "%.3f" % median_of("stoi_always"), "%.3f" % median_of("stoi_ours"),
+     "%.3f" % median_of("stoi_sox")),
+    ("phrases losing > 50 ms of speech to --fit-trims", lost("before"), "-", lost("ours"),
      lost("sox")),
-    ("prepare on 30 s, time against sox norm -1", "-", "%.2f" % time_ratio, "1.00"),
+    ("phrases turned: none / mild / full", "-", "-",
+     "/".join("%d" % rotations.count(k) for k in ("none", "mild", "full")), "-"),
+    ("prepare on 30 s, time against sox norm -1", "-", "-", "%.2f" % time_ratio, "1.00"),
 ]
-for label, before, ours, sox in rows:
-    print("%-52s %9s %9s %9s" % (label, before, ours, sox))
+for label, before, always, ours, sox in rows:
+    print("%-52s %9s %9s %9s %9s" % (label, before, always, ours, sox))
 PYTHON

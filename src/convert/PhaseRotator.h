@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <vector>
 
 // A phase rotator: second-order all-pass sections in the low voice band, run
 // in place over floating-point samples. Each harmonic keeps its
@@ -10,11 +10,18 @@
 // whose glottal pulses peak far above its loudness, then fills its period
 // more evenly: its peaks fall by several dB and the limiter after the
 // loudness gain has less to do. The ear hardly hears the change, as phase
-// within a pitch period is heard far less than level.
+// within a pitch period is heard far less than level; what it does hear,
+// with many sections, is a slight smear of the low harmonics.
 class CPhaseRotator
 {
 public:
-    explicit CPhaseRotator(double dSampleRate);
+    enum class Layout
+    {
+        Mild, // a few broad sections: a pulse loses part of its peak
+        Full, // many sharper ones: a pulse is spread over its period
+    };
+
+    CPhaseRotator(Layout layout, double dSampleRate);
 
     void Process(float* pSamples, size_t nCount);
 
@@ -27,5 +34,5 @@ private:
         double z1 = 0, z2 = 0;
     };
 
-    std::array<Section, 8> m_sections;
+    std::vector<Section> m_sections;
 };

@@ -72,6 +72,7 @@ CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArr
     m_dSourceLoudness = CSpeechLoudness::kNoSpeech;
     m_nLimited = 0;
     m_dLimiterDepthDb = 0;
+    m_rotation = PhaseRotation::None;
     samples.clear();
 
     const double dRatio = kTargetRate / reader.SampleRate();
@@ -141,6 +142,7 @@ CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArr
         m_dSourceLoudness = stage.SourceLoudness();
         m_nLimited = stage.LimitedSamples();
         m_dLimiterDepthDb = stage.LimiterDepthDb();
+        m_rotation = stage.Rotation();
         quantize(voiced);
     }
     m_nClipped = quantizer.ClippedSamples();

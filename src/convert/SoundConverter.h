@@ -77,6 +77,8 @@ public:
     double SourceLoudness() const { return m_dSourceLoudness; }
     qint64 LimitedSamples() const { return m_nLimited; }
     double LimiterDepthDb() const { return m_dLimiterDepthDb; }
+    // How far the voice stage turned the phase of the last result.
+    PhaseRotation Rotation() const { return m_rotation; }
 
 private:
     Outcome Run(CSoundFileReader& reader, QByteArray& samples);
@@ -95,6 +97,7 @@ private:
     double m_dSourceLoudness = CSpeechLoudness::kNoSpeech;
     qint64 m_nLimited = 0;
     double m_dLimiterDepthDb = 0;
+    PhaseRotation m_rotation = PhaseRotation::None;
 };
 
 // The standard .wav image (44-byte header) of 8-bit 8000 Hz mono samples.

@@ -8,6 +8,17 @@ inline constexpr double kRadioVoiceTargetLufs = -13.0;
 inline constexpr double kMinTargetLufs = -40.0;
 inline constexpr double kMaxTargetLufs = -10.0;
 
+// How far the voice stage turns a voice's phase (CPhaseRotator) before its
+// gain: not at all, by one of the rotator's layouts, or as far as the voice
+// needs (CRotationChooser).
+enum class PhaseRotation
+{
+    None,
+    Mild,
+    Full,
+    AsNeeded,
+};
+
 // What the voice stage of a conversion does to a sound before its 8 bits.
 // Default-constructed, it does nothing: the conversion stays as it was
 // before the stage existed, byte for byte.
@@ -16,7 +27,7 @@ struct VoiceSettings
     bool bHighPass = false;     // rumble, handling noise and DC below about 200 Hz
     bool bLowPass = false;      // the band above about 3.4 kHz, beyond a radio's speaker
     bool bCutNonSpeech = false; // what lies before and after the speech, a margin kept
-    bool bRotatePhase = false;  // with bNormalise: a voice's pulses spread, for lower peaks
+    PhaseRotation rotation = PhaseRotation::None; // with bNormalise: pulses spread, lower peaks
     bool bNormalise = false;
     double dTargetLufs =
         kRadioVoiceTargetLufs; // the active speech level bNormalise brings sounds to
@@ -24,7 +35,8 @@ struct VoiceSettings
 
     bool IsAsIs() const
     {
-        return !bHighPass && !bLowPass && !bCutNonSpeech && !bRotatePhase && !bNormalise && !bLimit;
+        return !bHighPass && !bLowPass && !bCutNonSpeech && rotation == PhaseRotation::None &&
+               !bNormalise && !bLimit;
     }
 };
 
@@ -43,7 +55,7 @@ inline VoiceSettings VoiceSettingsFor(VoicePreset preset,
         voice.bHighPass = true;
         voice.bLowPass = true;
         voice.bCutNonSpeech = true;
-        voice.bRotatePhase = true;
+        voice.rotation = PhaseRotation::AsNeeded;
         voice.bNormalise = true;
         voice.dTargetLufs = dTargetLufs;
         voice.bLimit = true;

@@ -4,6 +4,7 @@
 #include "NonSpeechCutter.h"
 #include "PeakLimiter.h"
 #include "PhaseRotator.h"
+#include "RotationChooser.h"
 
 #include <cmath>
 
@@ -56,10 +57,9 @@ void CVoiceStage::Process(std::vector<float>& samples)
     }
     // The rotator makes room under the ceiling for the gain, and leaves the
     // level measured above as it was: it turns phases, not levels.
-    if (m_voice.bRotatePhase)
-        CPhaseRotator(m_dSampleRate).Process(samples.data(), samples.size());
-    const std::vector<float> filtered = samples;
     double dGainDb = m_voice.dTargetLufs - m_dSourceLoudness;
+    Rotate(samples, dGainDb);
+    const std::vector<float> filtered = samples;
     for (int nPass = 1;; ++nPass) {
         Scale(filtered, dGainDb, samples);
         if (!Limit(samples) || nPass == kMaxLevelPasses)
@@ -68,6 +68,19 @@ void CVoiceStage::Process(std::vector<float>& samples)
         if (std::abs(dShort) < kLevelTolerance)
             return;
         dGainDb += dShort;
+    }
+}
+
+void CVoiceStage::Rotate(std::vector<float>& samples, double dGainDb)
+{
+    m_rotation = m_voice.rotation;
+    if (m_rotation == PhaseRotation::AsNeeded) {
+        const CRotationChooser chooser(std::pow(10.0, dGainDb / 20.0), kCeiling, m_dSampleRate);
+        m_rotation = chooser.Rotate(samples);
+    } else if (m_rotation != PhaseRotation::None) {
+        const auto layout = m_rotation == PhaseRotation::Full ? CPhaseRotator::Layout::Full
+                                                              : CPhaseRotator::Layout::Mild;
+        CPhaseRotator(layout, m_dSampleRate).Process(samples.data(), samples.size());
     }
 }
 

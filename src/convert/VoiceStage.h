@@ -26,12 +26,17 @@ public:
     // Samples the limiter turned down, and its deepest cut in dB (0 for none).
     qint64 LimitedSamples() const { return m_nLimited; }
     double LimiterDepthDb() const { return m_dLimiterDepthDb; }
+    // How far the phase was turned: None, Mild or Full, as the settings ask
+    // or, when they leave it to the stage, as this sound needed.
+    PhaseRotation Rotation() const { return m_rotation; }
 
     // The limiter's ceiling: the largest magnitude that, with one step of
     // dither either way, still rounds to 1 or 254 in 8 bits.
     static const double kCeiling;
 
 private:
+    // Turns the phase as the settings ask, before a gain of dGainDb.
+    void Rotate(std::vector<float>& samples, double dGainDb);
     double Measure(const std::vector<float>& samples) const;
     // Runs the limiter when the settings ask for it; true when it turned
     // samples down.
@@ -42,4 +47,5 @@ private:
     double m_dSourceLoudness = CSpeechLoudness::kNoSpeech;
     qint64 m_nLimited = 0;
     double m_dLimiterDepthDb = 0;
+    PhaseRotation m_rotation = PhaseRotation::None;
 };

@@ -5,6 +5,7 @@
 #include "convert/NonSpeechCutter.h"
 #include "convert/PeakLimiter.h"
 #include "convert/PhaseRotator.h"
+#include "convert/RotationChooser.h"
 #include "convert/SoundConverter.h"
 #include "convert/SpeechLoudness.h"
 #include "convert/VoiceStage.h"
@@ -91,6 +92,26 @@ std::vector<float> PulseVoice(double dPitchHz, double dSeconds)
     return samples;
 }
 
+// A voice as even as a voice gets: harmonics of one level up to the radio's
+// band, their phases spread over the period (Schroeder's) so that they never
+// peak together; in syllables of 150 ms with 50 ms pauses, as SpeechLike's.
+std::vector<float> SmoothVoice(double dPitchHz, double dSeconds)
+{
+    std::vector<float> samples(size_t(std::lround(dSeconds * kRate)));
+    const int nHarmonics = int(3400 / dPitchHz);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double dTime = double(i) / kRate;
+        const double dIn = std::fmod(dTime, 0.2);
+        if (dIn >= 0.15)
+            continue;
+        double dVoice = 0;
+        for (int k = 1; k <= nHarmonics; ++k)
+            dVoice += std::cos(2 * M_PI * dPitchHz * k * dTime + M_PI * k * k / nHarmonics);
+        samples[i] = float(0.01 * std::pow(std::sin(M_PI * dIn / 0.15), 2) * dVoice);
+    }
+    return samples;
+}
+
 // Peak over RMS in dB, over the second half, where filters have settled.
 double CrestDb(const std::vector<float>& samples)
 {
@@ -150,6 +171,8 @@ QByteArray FloatWave(const std::vector<float>& samples, int nRate)
 } // namespace
 
 Q_DECLARE_METATYPE(CBandFilter::Kind)
+Q_DECLARE_METATYPE(CPhaseRotator::Layout)
+Q_DECLARE_METATYPE(PhaseRotation)
 
 // The voice stage of the converter: the band filters, the speech level it
 // measures and brings sounds to, its limiter, and the whole conversion with it.
@@ -177,6 +200,10 @@ private slots:
     void rotatorKeepsLevel();
     void rotatorLowersPeaks_data();
     void rotatorLowersPeaks();
+    void choosesRotation_data();
+    void choosesRotation();
+    void forcedRotation_data();
+    void forcedRotation();
     void cutsNonSpeech_data();
     void cutsNonSpeech();
     void radioVoiceCutsLeadIn();
@@ -443,19 +470,26 @@ void TestVoiceStage::asIsKeepsItsBytes()
 
 void TestVoiceStage::rotatorKeepsLevel_data()
 {
+    QTest::addColumn<CPhaseRotator::Layout>("layout");
     QTest::addColumn<double>("hz");
-    for (const double dHz : {80.0, 150.0, 200.0, 280.0, 400.0, 1000.0, 3000.0})
-        QTest::newRow(qPrintable(QStringLiteral("%1 Hz").arg(dHz))) << dHz;
+    for (const auto layout : {CPhaseRotator::Layout::Mild, CPhaseRotator::Layout::Full}) {
+        const QString strLayout =
+            layout == CPhaseRotator::Layout::Mild ? QStringLiteral("mild") : QStringLiteral("full");
+        for (const double dHz : {80.0, 150.0, 200.0, 280.0, 300.0, 400.0, 1000.0, 3000.0})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 Hz").arg(strLayout).arg(dHz)))
+                << layout << dHz;
+    }
 }
 
 // An all-pass filter: every frequency, at the sections' centres too, keeps
 // its level.
 void TestVoiceStage::rotatorKeepsLevel()
 {
+    QFETCH(CPhaseRotator::Layout, layout);
     QFETCH(double, hz);
     std::vector<float> samples = Tone(hz, -10, 2.0);
     const std::vector<float> input = samples;
-    CPhaseRotator(kRate).Process(samples.data(), samples.size());
+    CPhaseRotator(layout, kRate).Process(samples.data(), samples.size());
     const size_t nHalf = samples.size() / 2;
     const double dGain =
         20 * std::log10(RmsOf(samples.data() + nHalf, nHalf) / RmsOf(input.data() + nHalf, nHalf));
@@ -464,26 +498,101 @@ void TestVoiceStage::rotatorKeepsLevel()
 
 void TestVoiceStage::rotatorLowersPeaks_data()
 {
+    QTest::addColumn<CPhaseRotator::Layout>("layout");
     QTest::addColumn<double>("pitch");
     QTest::addColumn<double>("lowerDb"); // at least this much lower crest factor
 
-    QTest::newRow("low male voice, 90 Hz") << 90.0 << 4.0;
-    QTest::newRow("male voice, 120 Hz") << 120.0 << 4.0;
-    QTest::newRow("female voice, 210 Hz") << 210.0 << 2.0;
+    const auto full = CPhaseRotator::Layout::Full;
+    const auto mild = CPhaseRotator::Layout::Mild;
+    QTest::newRow("full: low male voice, 90 Hz") << full << 90.0 << 4.0;
+    QTest::newRow("full: male voice, 120 Hz") << full << 120.0 << 4.0;
+    QTest::newRow("full: female voice, 210 Hz") << full << 210.0 << 2.0;
+    QTest::newRow("mild: low male voice, 90 Hz") << mild << 90.0 << 4.0;
+    QTest::newRow("mild: male voice, 120 Hz") << mild << 120.0 << 4.0;
 }
 
 void TestVoiceStage::rotatorLowersPeaks()
 {
+    QFETCH(CPhaseRotator::Layout, layout);
     QFETCH(double, pitch);
     QFETCH(double, lowerDb);
     std::vector<float> samples = PulseVoice(pitch, 1.0);
     const double dBefore = CrestDb(samples);
-    CPhaseRotator(kRate).Process(samples.data(), samples.size());
+    CPhaseRotator(layout, kRate).Process(samples.data(), samples.size());
     const double dAfter = CrestDb(samples);
     QVERIFY2(
         dBefore - dAfter >= lowerDb,
         qPrintable(
             QStringLiteral("crest factor %1 dB before, %2 dB after").arg(dBefore).arg(dAfter)));
+}
+
+void TestVoiceStage::choosesRotation_data()
+{
+    QTest::addColumn<QString>("kind"); // "pulse": PulseVoice, "smooth": SmoothVoice
+    QTest::addColumn<double>("pitch");
+    QTest::addColumn<double>("target");
+    QTest::addColumn<PhaseRotation>("rotation");
+
+    const double dRadio = kRadioVoiceTargetLufs;
+    // Its pulses would ask the limiter for many dB, and between them the
+    // trims would see silence.
+    QTest::newRow("pulse-like low voice") << "pulse" << 90.0 << dRadio << PhaseRotation::Full;
+    QTest::newRow("pulse-like male voice") << "pulse" << 120.0 << dRadio << PhaseRotation::Full;
+    QTest::newRow("pulse-like female voice") << "pulse" << 210.0 << dRadio << PhaseRotation::Full;
+    // Nothing to gain from turning it: its peaks already fit and it fills
+    // the trims' windows.
+    QTest::newRow("smooth female voice") << "smooth" << 210.0 << dRadio << PhaseRotation::None;
+    // At a low target even the pulses fit under the ceiling, but the trims
+    // need the windows filled all the same.
+    QTest::newRow("pulse-like low voice, quiet") << "pulse" << 90.0 << -30.0 << PhaseRotation::Full;
+}
+
+// The stage turns a voice's phase only as far as the voice needs.
+void TestVoiceStage::choosesRotation()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, pitch);
+    QFETCH(double, target);
+    QFETCH(PhaseRotation, rotation);
+
+    std::vector<float> samples =
+        kind == QLatin1String("pulse") ? PulseVoice(pitch, 1.5) : SmoothVoice(pitch, 1.5);
+    CVoiceStage stage(VoiceSettingsFor(VoicePreset::RadioVoice, target), kRate);
+    stage.Process(samples);
+    QCOMPARE(int(stage.Rotation()), int(rotation));
+}
+
+void TestVoiceStage::forcedRotation_data()
+{
+    QTest::addColumn<PhaseRotation>("asked");
+    QTest::addColumn<PhaseRotation>("turned");
+
+    QTest::newRow("none") << PhaseRotation::None << PhaseRotation::None;
+    QTest::newRow("mild") << PhaseRotation::Mild << PhaseRotation::Mild;
+    QTest::newRow("full") << PhaseRotation::Full << PhaseRotation::Full;
+    QTest::newRow("as needed") << PhaseRotation::AsNeeded << PhaseRotation::None;
+}
+
+// A layout the settings name is used whatever the sound: the smooth voice,
+// which as needed keeps its phase, and its samples change with it.
+void TestVoiceStage::forcedRotation()
+{
+    QFETCH(PhaseRotation, asked);
+    QFETCH(PhaseRotation, turned);
+
+    const std::vector<float> source = SmoothVoice(210, 1.0);
+    VoiceSettings unturned = VoiceSettingsFor(VoicePreset::RadioVoice);
+    unturned.rotation = PhaseRotation::None;
+    std::vector<float> reference = source;
+    CVoiceStage(unturned, kRate).Process(reference);
+
+    VoiceSettings voice = VoiceSettingsFor(VoicePreset::RadioVoice);
+    voice.rotation = asked;
+    std::vector<float> samples = source;
+    CVoiceStage stage(voice, kRate);
+    stage.Process(samples);
+    QCOMPARE(int(stage.Rotation()), int(turned));
+    QCOMPARE(samples == reference, turned == PhaseRotation::None);
 }
 
 void TestVoiceStage::cutsNonSpeech_data()
