@@ -45,6 +45,7 @@ void CPeakLimiter::Process(std::vector<float>& samples)
     // the peak still lands under the ceiling. The release then only ever
     // lowers the gain further, which keeps that true.
     m_nLimited = 0;
+    m_dLowestGain = 1.0;
     double dSum = 0;
     for (size_t i = 0; i + 1 < nWindow; ++i)
         dSum += ahead[i];
@@ -60,6 +61,7 @@ void CPeakLimiter::Process(std::vector<float>& samples)
         if (dGain < 1.0) {
             samples[n] = float(samples[n] * dGain);
             ++m_nLimited;
+            m_dLowestGain = std::min(m_dLowestGain, dGain);
         }
     }
 }

@@ -18,10 +18,13 @@ public:
 
     // Samples turned down by the last Process.
     qint64 LimitedSamples() const { return m_nLimited; }
+    // The lowest gain the last Process applied, 1 when it applied none.
+    double LowestGain() const { return m_dLowestGain; }
 
 private:
     double m_dCeiling;
     size_t m_nLookAhead;
     double m_dRelease; // the share of the way back to full gain made per sample
     qint64 m_nLimited = 0;
+    double m_dLowestGain = 1.0;
 };

@@ -71,6 +71,8 @@ CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArr
     m_nResultSamples = 0;
     m_dSourceLoudness = CSpeechLoudness::kNoSpeech;
     m_nLimited = 0;
+    m_dLimiterDepthDb = 0;
+    m_rotation = PhaseRotation::None;
     samples.clear();
 
     const double dRatio = kTargetRate / reader.SampleRate();
@@ -139,6 +141,8 @@ CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArr
         stage.Process(voiced);
         m_dSourceLoudness = stage.SourceLoudness();
         m_nLimited = stage.LimitedSamples();
+        m_dLimiterDepthDb = stage.LimiterDepthDb();
+        m_rotation = stage.Rotation();
         quantize(voiced);
     }
     m_nClipped = quantizer.ClippedSamples();

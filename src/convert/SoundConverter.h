@@ -72,9 +72,13 @@ public:
     qint64 ClippedSamples() const { return m_nClipped; }
     // The voice stage's findings on the last result: the speech level it
     // measured before its gain (CSpeechLoudness::kNoSpeech when it did not
-    // measure or found none) and the samples its limiter turned down.
+    // measure or found none), the samples its limiter turned down and the
+    // limiter's deepest cut in dB.
     double SourceLoudness() const { return m_dSourceLoudness; }
     qint64 LimitedSamples() const { return m_nLimited; }
+    double LimiterDepthDb() const { return m_dLimiterDepthDb; }
+    // How far the voice stage turned the phase of the last result.
+    PhaseRotation Rotation() const { return m_rotation; }
 
 private:
     Outcome Run(CSoundFileReader& reader, QByteArray& samples);
@@ -92,6 +96,8 @@ private:
     qint64 m_nClipped = 0;
     double m_dSourceLoudness = CSpeechLoudness::kNoSpeech;
     qint64 m_nLimited = 0;
+    double m_dLimiterDepthDb = 0;
+    PhaseRotation m_rotation = PhaseRotation::None;
 };
 
 // The standard .wav image (44-byte header) of 8-bit 8000 Hz mono samples.

@@ -1,7 +1,10 @@
 #include "VoiceStage.h"
 
 #include "BandFilter.h"
+#include "NonSpeechCutter.h"
 #include "PeakLimiter.h"
+#include "PhaseRotator.h"
+#include "RotationChooser.h"
 
 #include <cmath>
 
@@ -41,6 +44,9 @@ void CVoiceStage::Process(std::vector<float>& samples)
     if (m_voice.bLowPass)
         CBandFilter(CBandFilter::Kind::LowPass, kLowPassHz, m_dSampleRate)
             .Process(samples.data(), samples.size());
+    // After the band, so that hum and rumble do not pass for speech.
+    if (m_voice.bCutNonSpeech)
+        CNonSpeechCutter(m_dSampleRate).Cut(samples);
     if (m_voice.bNormalise)
         m_dSourceLoudness = Measure(samples);
     // Without a level to reach (none asked for, or no speech: silence, or
@@ -49,8 +55,11 @@ void CVoiceStage::Process(std::vector<float>& samples)
         Limit(samples);
         return;
     }
-    const std::vector<float> filtered = samples;
+    // The rotator makes room under the ceiling for the gain, and leaves the
+    // level measured above as it was: it turns phases, not levels.
     double dGainDb = m_voice.dTargetLufs - m_dSourceLoudness;
+    Rotate(samples, dGainDb);
+    const std::vector<float> filtered = samples;
     for (int nPass = 1;; ++nPass) {
         Scale(filtered, dGainDb, samples);
         if (!Limit(samples) || nPass == kMaxLevelPasses)
@@ -59,6 +68,19 @@ void CVoiceStage::Process(std::vector<float>& samples)
         if (std::abs(dShort) < kLevelTolerance)
             return;
         dGainDb += dShort;
+    }
+}
+
+void CVoiceStage::Rotate(std::vector<float>& samples, double dGainDb)
+{
+    m_rotation = m_voice.rotation;
+    if (m_rotation == PhaseRotation::AsNeeded) {
+        const CRotationChooser chooser(std::pow(10.0, dGainDb / 20.0), kCeiling, m_dSampleRate);
+        m_rotation = chooser.Rotate(samples);
+    } else if (m_rotation != PhaseRotation::None) {
+        const auto layout = m_rotation == PhaseRotation::Full ? CPhaseRotator::Layout::Full
+                                                              : CPhaseRotator::Layout::Mild;
+        CPhaseRotator(layout, m_dSampleRate).Process(samples.data(), samples.size());
     }
 }
 
@@ -74,5 +96,6 @@ bool CVoiceStage::Limit(std::vector<float>& samples)
     CPeakLimiter limiter(kCeiling, m_dSampleRate);
     limiter.Process(samples);
     m_nLimited = limiter.LimitedSamples();
+    m_dLimiterDepthDb = m_nLimited > 0 ? -20 * std::log10(limiter.LowestGain()) : 0.0;
     return m_nLimited > 0;
 }

@@ -2,11 +2,48 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
 
 const int kNormalPitch = 50;
+// What a variant's file is called among espeak-ng's data, "!v/f3".
+const char kVariantFolder[] = "!v/";
+
+// espeak-ng's own numbered variants, "f1" to "f5" and "m1" to "m8", each
+// with its words for the voice list: "female 3". The named ones (a hundred
+// more, many of them effects such as "whisper" or "Demonic") would make the
+// list too long to choose from, once for every language.
+struct Variant
+{
+    QString strFile;
+    QString strWords;
+};
+
+QList<Variant> NumberedVariants()
+{
+    static const QRegularExpression numbered(QStringLiteral("^([fm])(\\d)$"));
+    QList<Variant> variants;
+    espeak_VOICE spec{};
+    spec.languages = "variant";
+    for (const espeak_VOICE** ppVoice = espeak_ListVoices(&spec); ppVoice && *ppVoice; ++ppVoice) {
+        const QString strIdentifier = QString::fromUtf8((*ppVoice)->identifier);
+        if (!strIdentifier.startsWith(QLatin1String(kVariantFolder)))
+            continue;
+        const QString strFile = strIdentifier.mid(int(qstrlen(kVariantFolder)));
+        const QRegularExpressionMatch match = numbered.match(strFile);
+        if (!match.hasMatch())
+            continue;
+        const QString strGender = match.captured(1) == QLatin1String("f") ? QStringLiteral("female")
+                                                                          : QStringLiteral("male");
+        variants.append({strFile, strGender + QLatin1Char(' ') + match.captured(2)});
+    }
+    std::sort(variants.begin(), variants.end(),
+              [](const Variant& a, const Variant& b) { return a.strFile < b.strFile; });
+    return variants;
+}
 
 int AppendSamples(short* pSamples, int nSamples, espeak_EVENT* pEvents)
 {
@@ -38,6 +75,7 @@ bool CEspeakEngine::Start()
     }
     m_nSampleRate = nRate;
     espeak_SetSynthCallback(AppendSamples);
+    const QList<Variant> variants = NumberedVariants();
     for (const espeak_VOICE** ppVoice = espeak_ListVoices(nullptr); ppVoice && *ppVoice;
          ++ppVoice) {
         // languages: a priority byte and a name, repeated, ended by a zero
@@ -48,11 +86,36 @@ bool CEspeakEngine::Start()
         const QString strCode = QString::fromUtf8(pszLanguages + 1);
         const bool bKnown = std::any_of(m_voices.begin(), m_voices.end(),
                                         [&](const SpeechVoice& v) { return v.strName == strCode; });
-        if (!bKnown)
-            m_voices.append(
-                {strCode, QString::fromUtf8((*ppVoice)->name), QStringLiteral("espeak-ng")});
+        if (bKnown)
+            continue;
+        const QString strLanguage = QString::fromUtf8((*ppVoice)->name);
+        const QString strEngine = QStringLiteral("espeak-ng");
+        m_voices.append({strCode, strLanguage, strEngine});
+        for (const Variant& variant : variants)
+            m_voices.append({strCode + QLatin1Char('+') + variant.strFile,
+                             strLanguage + QLatin1String(", ") + variant.strWords, strEngine});
     }
     return true;
+}
+
+bool CEspeakEngine::SelectVoice(const QString& strVoice)
+{
+    // By language, as the voices are listed: a voice's file may be named
+    // otherwise ("fr-fr" is spoken by "fr"). A variant goes on the file's
+    // name, which espeak-ng takes as "roa/fr+m3"; given with the language it
+    // is lost for some ("fr-fr+m3" speaks as plain "fr").
+    const QString strLanguage = strVoice.section(QLatin1Char('+'), 0, 0);
+    const QString strVariant = strVoice.section(QLatin1Char('+'), 1);
+    const QByteArray language = strLanguage.toUtf8();
+    espeak_VOICE wanted{};
+    wanted.languages = language.constData();
+    if (espeak_SetVoiceByProperties(&wanted) != EE_OK)
+        return false;
+    if (strVariant.isEmpty())
+        return true;
+    const QByteArray named =
+        QByteArray(espeak_GetCurrentVoice()->identifier) + '+' + strVariant.toUtf8();
+    return espeak_SetVoiceByName(named.constData()) == EE_OK;
 }
 
 QList<SpeechVoice> CEspeakEngine::Voices()
@@ -68,12 +131,7 @@ bool CEspeakEngine::Synthesise(const QString& strText, const SpeechSettings& set
         strFault = m_strStartFault;
         return false;
     }
-    // By language, as the voices are listed: a voice's file may be named
-    // otherwise ("fr-fr" is spoken by "fr").
-    const QByteArray language = settings.strVoice.toUtf8();
-    espeak_VOICE wanted{};
-    wanted.languages = language.constData();
-    if (espeak_SetVoiceByProperties(&wanted) != EE_OK) {
+    if (!SelectVoice(settings.strVoice)) {
         strFault = QStringLiteral("espeak-ng has no voice named %1").arg(settings.strVoice);
         return false;
     }

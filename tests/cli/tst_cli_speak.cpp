@@ -107,15 +107,15 @@ void TestCliSpeak::speaksRadioPhrases_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("text");
-    // Whether the trims at their defaults keep the speech. The low male
-    // voices' buzz (kal, kal16, espeak-ng's) may look like silence to them.
+    // Whether the trims at their defaults keep the speech. Slow speech at a
+    // low pitch may still look like silence to them.
     QTest::addColumn<bool>("trimmable");
     QTest::newRow("default voice") << QStringList() << "Scan on" << true;
-    for (const char* pszVoice : {"awb", "rms", "slt"})
+    for (const char* pszVoice : {"awb", "rms", "slt", "kal", "kal16", "en-us", "en-us+m3"})
         QTest::newRow(pszVoice) << QStringList{"--voice", pszVoice} << "Channel one" << true;
-    for (const char* pszVoice : {"kal", "kal16", "en-us"})
-        QTest::newRow(pszVoice) << QStringList{"--voice", pszVoice} << "Channel one" << false;
-    QTest::newRow("de") << QStringList{"--voice", "de"} << QString::fromUtf8("Kanal fünf") << false;
+    for (const char* pszVoice : {"de", "de+f3"})
+        QTest::newRow(pszVoice) << QStringList{"--voice", pszVoice}
+                                << QString::fromUtf8("Kanal fünf") << true;
     QTest::newRow("fr-fr, slow and low")
         << QStringList{"--voice", "fr-fr", "--rate", "70", "--pitch", "60"} << "Canal un" << false;
 }
@@ -318,6 +318,10 @@ void TestCliSpeak::listsVoices()
                 .size() == 1);
     QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^de +German +espeak-ng$"))).size() ==
             1);
+    QVERIFY(lines
+                .filter(QRegularExpression(
+                    QStringLiteral("^en-us\\+m3 +English \\(America\\), male 3 +espeak-ng$")))
+                .size() == 1);
 }
 
 void TestCliSpeak::listedInHelp()

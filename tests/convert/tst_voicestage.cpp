@@ -2,11 +2,15 @@
 #include "support/WaveBuilder.h"
 
 #include "convert/BandFilter.h"
+#include "convert/NonSpeechCutter.h"
 #include "convert/PeakLimiter.h"
+#include "convert/PhaseRotator.h"
+#include "convert/RotationChooser.h"
 #include "convert/SoundConverter.h"
 #include "convert/SpeechLoudness.h"
 #include "convert/VoiceStage.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -73,6 +77,76 @@ std::vector<float> SpeechLike(double dPeakDb, double dSeconds, double dRate = kR
     return samples;
 }
 
+// A voice whose harmonics all peak together once a period, as glottal pulses
+// do: each at 1/k of the fundamental's amplitude, up to the radio's band.
+std::vector<float> PulseVoice(double dPitchHz, double dSeconds)
+{
+    std::vector<float> samples(size_t(std::lround(dSeconds * kRate)));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double dTime = double(i) / kRate;
+        double dPulse = 0;
+        for (int k = 1; k * dPitchHz < 3400; ++k)
+            dPulse += std::cos(2 * M_PI * dPitchHz * k * dTime) / k;
+        samples[i] = float(0.05 * dPulse);
+    }
+    return samples;
+}
+
+// A voice as even as a voice gets: harmonics of one level up to the radio's
+// band, their phases spread over the period (Schroeder's) so that they never
+// peak together; in syllables of 150 ms with 50 ms pauses, as SpeechLike's.
+std::vector<float> SmoothVoice(double dPitchHz, double dSeconds)
+{
+    std::vector<float> samples(size_t(std::lround(dSeconds * kRate)));
+    const int nHarmonics = int(3400 / dPitchHz);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double dTime = double(i) / kRate;
+        const double dIn = std::fmod(dTime, 0.2);
+        if (dIn >= 0.15)
+            continue;
+        double dVoice = 0;
+        for (int k = 1; k <= nHarmonics; ++k)
+            dVoice += std::cos(2 * M_PI * dPitchHz * k * dTime + M_PI * k * k / nHarmonics);
+        samples[i] = float(0.01 * std::pow(std::sin(M_PI * dIn / 0.15), 2) * dVoice);
+    }
+    return samples;
+}
+
+// Peak over RMS in dB, over the second half, where filters have settled.
+double CrestDb(const std::vector<float>& samples)
+{
+    const size_t nHalf = samples.size() / 2;
+    const std::vector<float> settled(samples.begin() + std::ptrdiff_t(nHalf), samples.end());
+    return 20 * std::log10(PeakOf(settled) / RmsOf(settled.data(), settled.size()));
+}
+
+// lead seconds of kind ("noise": white noise at -50 dBFS, "silence": digital
+// silence) before and tail seconds after speech seconds of SpeechLike.
+std::vector<float> Take(const QString& strKind, double dLead, double dSpeech, double dTail)
+{
+    std::mt19937 random(857);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    const float fNoise =
+        strKind == QLatin1String("noise") ? float(FromDb(-50) * std::sqrt(3.0)) : 0.0f;
+    const auto around = [&](double dSeconds) {
+        std::vector<float> part(size_t(std::lround(dSeconds * kRate)));
+        for (float& f : part)
+            f = fNoise * noise(random);
+        return part;
+    };
+    std::vector<float> samples = around(dLead);
+    if (dSpeech > 0) {
+        std::vector<float> speech = SpeechLike(-10, dSpeech);
+        const std::vector<float> underneath = around(dSpeech);
+        for (size_t i = 0; i < speech.size(); ++i)
+            speech[i] += underneath[i];
+        samples.insert(samples.end(), speech.begin(), speech.end());
+    }
+    const std::vector<float> tail = around(dTail);
+    samples.insert(samples.end(), tail.begin(), tail.end());
+    return samples;
+}
+
 double Loudness(const std::vector<float>& samples)
 {
     return CSpeechLoudness::Measure(samples.data(), samples.size(), kRate);
@@ -97,6 +171,8 @@ QByteArray FloatWave(const std::vector<float>& samples, int nRate)
 } // namespace
 
 Q_DECLARE_METATYPE(CBandFilter::Kind)
+Q_DECLARE_METATYPE(CPhaseRotator::Layout)
+Q_DECLARE_METATYPE(PhaseRotation)
 
 // The voice stage of the converter: the band filters, the speech level it
 // measures and brings sounds to, its limiter, and the whole conversion with it.
@@ -119,6 +195,18 @@ private slots:
     void convertsOffFullScale_data();
     void convertsOffFullScale();
     void asIsLeavesConversionAlone();
+    void asIsKeepsItsBytes();
+    void rotatorKeepsLevel_data();
+    void rotatorKeepsLevel();
+    void rotatorLowersPeaks_data();
+    void rotatorLowersPeaks();
+    void choosesRotation_data();
+    void choosesRotation();
+    void forcedRotation_data();
+    void forcedRotation();
+    void cutsNonSpeech_data();
+    void cutsNonSpeech();
+    void radioVoiceCutsLeadIn();
 
 private:
     // Converts samples, written as a float .wav file at nRate, with voice.
@@ -364,6 +452,212 @@ void TestVoiceStage::asIsLeavesConversionAlone()
     QVERIFY(!asIs.isEmpty());
     QCOMPARE(asIs, Convert(source, 22050, VoiceSettings()));
     QVERIFY(asIs != Convert(source, 22050, VoiceSettingsFor(VoicePreset::RadioVoice)));
+}
+
+// The bytes "As is" gave before the stage had its non-speech cut and phase
+// rotator, for a resampled source and for one already in the program's rate.
+void TestVoiceStage::asIsKeepsItsBytes()
+{
+    const VoiceSettings asIs = VoiceSettingsFor(VoicePreset::AsIs);
+    const auto digest = [](const QByteArray& bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16);
+    };
+    QCOMPARE(digest(Convert(Take(QStringLiteral("noise"), 0.5, 1.0, 0.5), 8000, asIs)),
+             QByteArray("7c479fcade164c27"));
+    QCOMPARE(digest(Convert(SpeechLike(-20, 1.0, 22050), 22050, asIs)),
+             QByteArray("c807afbc9569fb2e"));
+}
+
+void TestVoiceStage::rotatorKeepsLevel_data()
+{
+    QTest::addColumn<CPhaseRotator::Layout>("layout");
+    QTest::addColumn<double>("hz");
+    for (const auto layout : {CPhaseRotator::Layout::Mild, CPhaseRotator::Layout::Full}) {
+        const QString strLayout =
+            layout == CPhaseRotator::Layout::Mild ? QStringLiteral("mild") : QStringLiteral("full");
+        for (const double dHz : {80.0, 150.0, 200.0, 280.0, 300.0, 400.0, 1000.0, 3000.0})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 Hz").arg(strLayout).arg(dHz)))
+                << layout << dHz;
+    }
+}
+
+// An all-pass filter: every frequency, at the sections' centres too, keeps
+// its level.
+void TestVoiceStage::rotatorKeepsLevel()
+{
+    QFETCH(CPhaseRotator::Layout, layout);
+    QFETCH(double, hz);
+    std::vector<float> samples = Tone(hz, -10, 2.0);
+    const std::vector<float> input = samples;
+    CPhaseRotator(layout, kRate).Process(samples.data(), samples.size());
+    const size_t nHalf = samples.size() / 2;
+    const double dGain =
+        20 * std::log10(RmsOf(samples.data() + nHalf, nHalf) / RmsOf(input.data() + nHalf, nHalf));
+    QVERIFY2(std::abs(dGain) < 0.01, qPrintable(QStringLiteral("%1 dB").arg(dGain)));
+}
+
+void TestVoiceStage::rotatorLowersPeaks_data()
+{
+    QTest::addColumn<CPhaseRotator::Layout>("layout");
+    QTest::addColumn<double>("pitch");
+    QTest::addColumn<double>("lowerDb"); // at least this much lower crest factor
+
+    const auto full = CPhaseRotator::Layout::Full;
+    const auto mild = CPhaseRotator::Layout::Mild;
+    QTest::newRow("full: low male voice, 90 Hz") << full << 90.0 << 4.0;
+    QTest::newRow("full: male voice, 120 Hz") << full << 120.0 << 4.0;
+    QTest::newRow("full: female voice, 210 Hz") << full << 210.0 << 2.0;
+    QTest::newRow("mild: low male voice, 90 Hz") << mild << 90.0 << 4.0;
+    QTest::newRow("mild: male voice, 120 Hz") << mild << 120.0 << 4.0;
+}
+
+void TestVoiceStage::rotatorLowersPeaks()
+{
+    QFETCH(CPhaseRotator::Layout, layout);
+    QFETCH(double, pitch);
+    QFETCH(double, lowerDb);
+    std::vector<float> samples = PulseVoice(pitch, 1.0);
+    const double dBefore = CrestDb(samples);
+    CPhaseRotator(layout, kRate).Process(samples.data(), samples.size());
+    const double dAfter = CrestDb(samples);
+    QVERIFY2(
+        dBefore - dAfter >= lowerDb,
+        qPrintable(
+            QStringLiteral("crest factor %1 dB before, %2 dB after").arg(dBefore).arg(dAfter)));
+}
+
+void TestVoiceStage::choosesRotation_data()
+{
+    QTest::addColumn<QString>("kind"); // "pulse": PulseVoice, "smooth": SmoothVoice
+    QTest::addColumn<double>("pitch");
+    QTest::addColumn<double>("target");
+    QTest::addColumn<PhaseRotation>("rotation");
+
+    const double dRadio = kRadioVoiceTargetLufs;
+    // Its pulses would ask the limiter for many dB, and between them the
+    // trims would see silence.
+    QTest::newRow("pulse-like low voice") << "pulse" << 90.0 << dRadio << PhaseRotation::Full;
+    QTest::newRow("pulse-like male voice") << "pulse" << 120.0 << dRadio << PhaseRotation::Full;
+    QTest::newRow("pulse-like female voice") << "pulse" << 210.0 << dRadio << PhaseRotation::Full;
+    // Nothing to gain from turning it: its peaks already fit and it fills
+    // the trims' windows.
+    QTest::newRow("smooth female voice") << "smooth" << 210.0 << dRadio << PhaseRotation::None;
+    // At a low target even the pulses fit under the ceiling, but the trims
+    // need the windows filled all the same.
+    QTest::newRow("pulse-like low voice, quiet") << "pulse" << 90.0 << -30.0 << PhaseRotation::Full;
+}
+
+// The stage turns a voice's phase only as far as the voice needs.
+void TestVoiceStage::choosesRotation()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, pitch);
+    QFETCH(double, target);
+    QFETCH(PhaseRotation, rotation);
+
+    std::vector<float> samples =
+        kind == QLatin1String("pulse") ? PulseVoice(pitch, 1.5) : SmoothVoice(pitch, 1.5);
+    CVoiceStage stage(VoiceSettingsFor(VoicePreset::RadioVoice, target), kRate);
+    stage.Process(samples);
+    QCOMPARE(int(stage.Rotation()), int(rotation));
+}
+
+void TestVoiceStage::forcedRotation_data()
+{
+    QTest::addColumn<PhaseRotation>("asked");
+    QTest::addColumn<PhaseRotation>("turned");
+
+    QTest::newRow("none") << PhaseRotation::None << PhaseRotation::None;
+    QTest::newRow("mild") << PhaseRotation::Mild << PhaseRotation::Mild;
+    QTest::newRow("full") << PhaseRotation::Full << PhaseRotation::Full;
+    QTest::newRow("as needed") << PhaseRotation::AsNeeded << PhaseRotation::None;
+}
+
+// A layout the settings name is used whatever the sound: the smooth voice,
+// which as needed keeps its phase, and its samples change with it.
+void TestVoiceStage::forcedRotation()
+{
+    QFETCH(PhaseRotation, asked);
+    QFETCH(PhaseRotation, turned);
+
+    const std::vector<float> source = SmoothVoice(210, 1.0);
+    VoiceSettings unturned = VoiceSettingsFor(VoicePreset::RadioVoice);
+    unturned.rotation = PhaseRotation::None;
+    std::vector<float> reference = source;
+    CVoiceStage(unturned, kRate).Process(reference);
+
+    VoiceSettings voice = VoiceSettingsFor(VoicePreset::RadioVoice);
+    voice.rotation = asked;
+    std::vector<float> samples = source;
+    CVoiceStage stage(voice, kRate);
+    stage.Process(samples);
+    QCOMPARE(int(stage.Rotation()), int(turned));
+    QCOMPARE(samples == reference, turned == PhaseRotation::None);
+}
+
+void TestVoiceStage::cutsNonSpeech_data()
+{
+    QTest::addColumn<QString>("kind"); // around the speech: "noise" or "silence"
+    QTest::addColumn<double>("lead");
+    QTest::addColumn<double>("speech");
+    QTest::addColumn<double>("tail");
+    QTest::addColumn<double>("keptFrom"); // seconds into the take; -1: left whole
+    QTest::addColumn<double>("keptTo");
+
+    // SpeechLike's last syllable ends 50 ms before its end: the speech ends
+    // there and 150 ms are kept after it; 50 ms are kept before it starts.
+    QTest::newRow("noise before and after") << "noise" << 1.0 << 1.0 << 1.0 << 0.95 << 2.1;
+    QTest::newRow("silence before and after") << "silence" << 0.5 << 1.0 << 0.5 << 0.45 << 1.6;
+    QTest::newRow("speech from the first sample") << "noise" << 0.0 << 1.0 << 1.0 << 0.0 << 1.1;
+    QTest::newRow("lead-in within the margin") << "noise" << 0.03 << 1.0 << 0.0 << 0.0 << 1.03;
+    QTest::newRow("short word") << "noise" << 1.0 << 0.2 << 1.0 << 0.95 << 1.3;
+    QTest::newRow("noise alone, left whole") << "noise" << 2.0 << 0.0 << 0.0 << -1.0 << -1.0;
+    QTest::newRow("silence alone, left whole") << "silence" << 2.0 << 0.0 << 0.0 << -1.0 << -1.0;
+}
+
+void TestVoiceStage::cutsNonSpeech()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, lead);
+    QFETCH(double, speech);
+    QFETCH(double, tail);
+    QFETCH(double, keptFrom);
+    QFETCH(double, keptTo);
+
+    std::vector<float> samples = Take(kind, lead, speech, tail);
+    const std::vector<float> input = samples;
+    CNonSpeechCutter cutter(kRate);
+    cutter.Cut(samples);
+    if (keptFrom < 0) {
+        QVERIFY(samples == input);
+        return;
+    }
+    // The speech finder judges in 10 ms frames.
+    const double dTolerance = 0.02;
+    const double dFrom = double(cutter.CutAtStart()) / kRate;
+    const double dTo = double(input.size() - cutter.CutAtEnd()) / kRate;
+    QVERIFY2(std::abs(dFrom - keptFrom) <= dTolerance && std::abs(dTo - keptTo) <= dTolerance,
+             qPrintable(QStringLiteral("kept %1 s to %2 s").arg(dFrom).arg(dTo)));
+    QCOMPARE(samples.size(), input.size() - cutter.CutAtStart() - cutter.CutAtEnd());
+    // The cut edges fade; the speech between them is the input's.
+    if (cutter.CutAtStart() > 0)
+        QCOMPARE(samples.front(), 0.0f);
+    const size_t nSpeech = size_t((lead + speech / 2) * kRate);
+    QCOMPARE(samples[nSpeech - cutter.CutAtStart()], input[nSpeech]);
+}
+
+// "Radio voice" cuts a take's lead-in and tail of noise before the 8 bits,
+// so the phrase starts 50 ms before its speech.
+void TestVoiceStage::radioVoiceCutsLeadIn()
+{
+    const std::vector<float> source = Take(QStringLiteral("noise"), 1.0, 1.0, 1.0);
+    CSoundConverter converter;
+    const QByteArray result =
+        Convert(source, 8000, VoiceSettingsFor(VoicePreset::RadioVoice), &converter);
+    const double dSeconds = double(result.size()) / kRate;
+    QVERIFY2(std::abs(dSeconds - 1.15) < 0.04, qPrintable(QString::number(dSeconds)));
+    QVERIFY2(std::abs(CSpeechLoudness::MeasurePhrase(result) - kRadioVoiceTargetLufs) < 0.5,
+             qPrintable(QString::number(CSpeechLoudness::MeasurePhrase(result))));
 }
 
 QTEST_GUILESS_MAIN(TestVoiceStage)
