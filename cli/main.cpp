@@ -74,8 +74,9 @@ const CliVerb g_aVerbs[] = {
      "prepare [--voice|--as-is] [--target DB] IN... OUT",
      "convert any sound file (WAV of any kind, FLAC, Ogg...) to a phrase's .wav file",
      "  --voice         ready the sound for a radio's speaker (the default): keep the\n"
-     "                  band from 200 Hz to 3.4 kHz, bring the speech to one loudness\n"
-     "                  and hold the peaks under full scale\n"
+     "                  band from 200 Hz to 3.4 kHz, cut the noise before and after\n"
+     "                  the speech, bring the speech to one loudness and hold the\n"
+     "                  peaks under full scale\n"
      "  --as-is         convert only, keeping the input's band and level\n"
      "  --target DB     the speech level --voice brings sounds to, in LUFS from -40\n"
      "                  to -10 (default -13)\n",
@@ -91,7 +92,8 @@ const CliVerb g_aVerbs[] = {
      "list the voices speak can use: name, language and engine",
      "",
      "flite speaks English with five voices; espeak-ng speaks the other languages,\n"
-     "one voice each, named by the language's code (de, fr-fr, pt-br...).\n",
+     "named by the language's code (de, fr-fr, pt-br...), each also in espeak-ng's\n"
+     "numbered female and male variants (de+f3, en-us+m3...).\n",
      false,
      {},
      RunVoices},
