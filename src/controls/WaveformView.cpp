@@ -10,6 +10,8 @@
 namespace {
 
 const int kMargin = 1;
+// The height of the bars over and under a marked stretch, in pixels.
+const int kMarkBar = 3;
 
 // The y coordinate of a sample value inside rect: 255 at the top, 0 at the bottom.
 int RowOf(int nValue, const QRect& rect)
@@ -38,6 +40,7 @@ void CWaveformView::SetSamples(const QByteArray& samples)
     m_Overlay.clear();
     m_nOverlayOffset = 0;
     m_Shaded.clear();
+    m_Marked.clear();
     m_nCursor = -1;
     Invalidate();
 }
@@ -59,6 +62,14 @@ void CWaveformView::SetShaded(const QList<Stretch>& stretches)
     m_Shaded = stretches;
     UpdateDescription();
     update();
+}
+
+void CWaveformView::SetMarked(const QList<Stretch>& stretches)
+{
+    if (stretches == m_Marked)
+        return;
+    m_Marked = stretches;
+    Invalidate();
 }
 
 void CWaveformView::SetCursor(qsizetype nSample)
@@ -113,6 +124,22 @@ QColor CWaveformView::OverlayColor()
 QColor CWaveformView::CursorColor()
 {
     return QColor(0xd0, 0x00, 0x00);
+}
+
+QColor CWaveformView::MarkColor()
+{
+    // A dark orange, apart from the cursor's red: over 3:1 against both the
+    // shading and the white ground, so lost speech shows to weak eyes.
+    return QColor(0xb3, 0x47, 0x00);
+}
+
+bool CWaveformView::StretchColumns(const Stretch& stretch, qsizetype nSpan, int nWidth, int& nLeft,
+                                   int& nRight)
+{
+    nLeft = ColumnOf(stretch.nBegin, nSpan, nWidth);
+    // A stretch narrower than a column still shows as one.
+    nRight = std::max(ColumnOf(stretch.nEnd, nSpan, nWidth), std::min(nLeft + 1, nWidth));
+    return stretch.nEnd > stretch.nBegin && nRight > nLeft;
 }
 
 void CWaveformView::Invalidate()
@@ -187,6 +214,22 @@ void CWaveformView::PaintTraces(const QSize& size)
         // change of level shows as the distance between the two.
         PaintColumns(m_Traces, trace, TraceColor().rgba(), true);
     }
+    // Speech that would be lost is drawn in its own colour, over all else.
+    for (const Stretch& stretch : m_Marked) {
+        int nLeft = 0;
+        int nRight = 0;
+        if (!StretchColumns(stretch, nSpan, size.width(), nLeft, nRight))
+            continue;
+        Envelope marked(trace.begin() + nLeft, trace.begin() + nRight);
+        QImage columns = m_Traces.copy(nLeft, 0, nRight - nLeft, size.height());
+        PaintColumns(columns, marked, MarkColor().rgba(), false);
+        QPainter painter(&m_Traces);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(nLeft, 0, columns);
+        const int nBar = std::min(kMarkBar, size.height() / 2);
+        painter.fillRect(nLeft, 0, nRight - nLeft, nBar, MarkColor());
+        painter.fillRect(nLeft, size.height() - nBar, nRight - nLeft, nBar, MarkColor());
+    }
     m_bTracesValid = true;
 }
 
@@ -249,6 +292,9 @@ QString CWaveformView::Description() const
     parts << tr("%1, %2 samples").arg(SecondsText(nSpan)).arg(nSpan);
     for (const Stretch& stretch : m_Shaded)
         parts << tr("shaded from %1 to %2")
+                     .arg(SecondsText(stretch.nBegin), SecondsText(stretch.nEnd));
+    for (const Stretch& stretch : m_Marked)
+        parts << tr("speech lost from %1 to %2")
                      .arg(SecondsText(stretch.nBegin), SecondsText(stretch.nEnd));
     if (!m_Overlay.isEmpty())
         parts << tr("second trace of %1 samples from %2")

@@ -10,10 +10,11 @@
 
 // Draws 8-bit unsigned samples (128 is silence) as a waveform: each pixel
 // column shows the lowest and highest sample it covers. Stretches of the
-// samples can be shaded, a second trace can be drawn over the first (starting
-// at a given sample) and a cursor can mark one position. The accessible
-// description gives the length, the shaded stretches and the second trace in
-// words.
+// samples can be shaded, others marked as lost speech (their trace drawn in
+// a colour of its own under a bar of it), a second trace can be drawn over
+// the first (starting at a given sample) and a cursor can mark one
+// position. The accessible description gives the length, the shaded and the
+// marked stretches and the second trace in words.
 class CWaveformView : public QWidget
 {
     Q_OBJECT
@@ -45,6 +46,10 @@ public:
     void SetShaded(const QList<Stretch>& stretches);
     const QList<Stretch>& GetShaded() const { return m_Shaded; }
 
+    // Stretches of speech that would be lost, drawn over any shading.
+    void SetMarked(const QList<Stretch>& stretches);
+    const QList<Stretch>& GetMarked() const { return m_Marked; }
+
     // A sample position, or -1 for no cursor.
     void SetCursor(qsizetype nSample);
     qsizetype GetCursor() const { return m_nCursor; }
@@ -63,6 +68,7 @@ public:
     static QColor TraceColor();
     static QColor OverlayColor();
     static QColor CursorColor();
+    static QColor MarkColor();
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -76,6 +82,9 @@ private:
     static void PaintColumns(QImage& image, const Envelope& envelope, QRgb color, bool bEndsOnly);
     // The traces, drawn once for a size until the samples change.
     void PaintTraces(const QSize& size);
+    // Pixel columns [nLeft, nRight) of the area for a stretch, if any.
+    static bool StretchColumns(const Stretch& stretch, qsizetype nSpan, int nWidth, int& nLeft,
+                               int& nRight);
     void Invalidate();
     void UpdateDescription();
     QString Description() const;
@@ -84,6 +93,7 @@ private:
     QByteArray m_Overlay;
     qsizetype m_nOverlayOffset = 0;
     QList<Stretch> m_Shaded;
+    QList<Stretch> m_Marked;
     qsizetype m_nCursor = -1;
     bool m_bTracesValid = false;
     QImage m_Traces;

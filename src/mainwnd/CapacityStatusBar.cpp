@@ -39,6 +39,11 @@ CCapacityStatusBar::CCapacityStatusBar(QWidget* pClient)
     m_pSizeText = new CFocusFrameLabel(this);
     m_pSizeText->setObjectName(QStringLiteral("capacityText"));
     m_pSizeText->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+
+    m_pLoudnessText = new CFocusFrameLabel(this);
+    m_pLoudnessText->setObjectName(QStringLiteral("loudnessText"));
+    m_pLoudnessText->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    m_pLoudnessText->hide();
     setGeometry(GetBarRect(pClient));
 }
 
@@ -65,6 +70,20 @@ void CCapacityStatusBar::resizeEvent(QResizeEvent* pEvent)
         m_parts[i]->setGeometry(parts[i]);
     m_pGauge->setGeometry(parts[0].adjusted(1, 1, -1, -1));
     m_pSizeText->setGeometry(parts[1].adjusted(2, 1, -2, -1));
+    m_pLoudnessText->setGeometry(parts[2].adjusted(2, 1, -2, -1));
+}
+
+void CCapacityStatusBar::ShowLoudnessSpread(double dSpread)
+{
+    const bool bShown = dSpread >= 0;
+    const QString strSpread = QString::number(dSpread, 'f', 1);
+    const QString strText = bShown ? tr("Loudness %1 LU apart").arg(strSpread) : QString();
+    if (strText == m_pLoudnessText->text())
+        return;
+    m_pLoudnessText->setText(strText);
+    m_pLoudnessText->setAccessibleName(
+        tr("Loudness: the loudest phrase is %1 LU above the quietest").arg(strSpread));
+    m_pLoudnessText->setVisible(bShown);
 }
 
 void CCapacityStatusBar::ShowUsage(int nUsed, int nCapacity)

@@ -11,7 +11,9 @@ class QProgressBar;
 // the over-capacity colour once the set no longer fits. Screen readers get
 // the usage in words from both ("81,786 of 3,762,324 bytes, 2 %", or "over
 // the capacity by 14,344 bytes"): the gauge "Space used" as its description,
-// the byte count, which Tab reaches, as its name.
+// the byte count, which Tab reaches, as its name. Its last part tells how far
+// apart in loudness the phrases are ("Loudness 0.8 LU apart"), a line Tab
+// reaches too.
 class CCapacityStatusBar : public QFrame
 {
     Q_OBJECT
@@ -29,9 +31,13 @@ public:
     void ShowUsage(int nUsed, int nCapacity);
     // The usage as screen readers hear it.
     static QString UsageInWords(int nUsed, int nCapacity);
+    // Shows the loudest phrase's lead over the quietest, in LU; a negative
+    // spread (fewer than two phrases with speech) hides the line.
+    void ShowLoudnessSpread(double dSpread);
 
     QProgressBar* GetGauge() const { return m_pGauge; }
     QLabel* GetSizeText() const { return m_pSizeText; }
+    QLabel* GetLoudnessText() const { return m_pLoudnessText; }
     QColor GetSizeTextColor() const { return m_crSizeText; }
 
 protected:
@@ -44,5 +50,6 @@ private:
     QFrame* m_parts[kPartCount] = {};
     QProgressBar* m_pGauge = nullptr;
     QLabel* m_pSizeText = nullptr;
+    QLabel* m_pLoudnessText = nullptr;
     QColor m_crSizeText;
 };

@@ -3,9 +3,11 @@
 #include "audio/Phrase.h"
 #include "audio/RecordingDlg.h"
 #include "data/D857Data.h"
+#include "mainwnd/ArrivalChain.h"
 #include "mainwnd/GridColumns.h"
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/PhraseWarnings.h"
+#include "mainwnd/SpeechCutNotice.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
 #include "share/PathHelpers.h"
@@ -31,9 +33,10 @@ QString CellStepName(int nColumn)
 } // namespace
 
 CCellCommands::CCellCommands(QWidget* pOwner, CD857Data* pData, COptimizeRulesDlg* pOptions,
-                             CPhraseHistory* pHistory, std::function<void()> refresh)
+                             CPhraseHistory* pHistory, IProfile* pProfile,
+                             std::function<void()> refresh)
     : m_pOwner(pOwner), m_pData(pData), m_pOptions(pOptions), m_pHistory(pHistory),
-      m_refresh(std::move(refresh))
+      m_pArrival(new CArrivalChain(pOptions, pProfile, pOwner)), m_refresh(std::move(refresh))
 {
 }
 
@@ -68,6 +71,14 @@ int CCellCommands::Run(int nPhrase, int nColumn, const QString& strStepName)
                                         PromptStyle::ErrorOk);
     } else {
         WarnIfNowOverCapacity(bFitted);
+        // Play runs the chain the phrase already had: only a new sound is told of.
+        const QString strCut = nColumn == CGridColumns::COLUMN_PLAY
+                                   ? QString()
+                                   : SpeechCutNotice::For(*m_pData, {nPhrase});
+        if (!strCut.isEmpty()) {
+            m_refresh();
+            SpeechCutNotice::Tell(m_pOwner, strCut);
+        }
     }
     return 1;
 }
@@ -96,7 +107,7 @@ int CCellCommands::ImportPhrase(int nPhrase)
 int CCellCommands::LoadAndPlay(int nPhrase, const QString& strPath)
 {
     CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
-    if (!pPhrase->LoadWaveFile(strPath, 1)) {
+    if (!TakeSound(nPhrase, strPath)) {
         GetUserPrompt().ShowMessage(m_pOwner,
                                     LoadResourceString(IDS_WAV_FORMAT_ERROR) +
                                         QStringLiteral(": ") + pPhrase->GetLoadProblem(),
@@ -150,6 +161,7 @@ CCellCommands::FileImport CCellCommands::ImportFiles(int nPhrase, const QStringL
         if (ImportOneOfFiles(step, nTarget, strPath, result))
             ++nTarget;
     }
+    result.strSpeechCut = SpeechCutNotice::For(*m_pData, result.imported);
     const QString strCount = CPhraseHistory::CountOf(nTarget - nPhrase, "file");
     step.SetName((strStepName.isEmpty() ? QStringLiteral("Import") : strStepName) +
                  QStringLiteral(" of ") + strCount);
@@ -168,6 +180,7 @@ CCellCommands::ImportSlotFiles(const QList<QPair<int, QString>>& slotFiles,
         if (nPhrase >= 0 && nPhrase < m_pData->GetCount())
             ImportOneOfFiles(step, nPhrase, strPath, result);
     }
+    result.strSpeechCut = SpeechCutNotice::For(*m_pData, result.imported);
     WarnIfNowOverCapacity(bFitted);
     return result;
 }
@@ -177,8 +190,10 @@ bool CCellCommands::ImportOneOfFiles(CHistoryStep& step, int nPhrase, const QStr
 {
     const bool bLoaded = LoadDroppedSound(nPhrase, strPath);
     const bool bEmptied = bLoaded && m_pData->GetPhrase(nPhrase)->IsEmptiedByChain();
-    if (bLoaded && !bEmptied)
+    if (bLoaded && !bEmptied) {
+        result.imported.append(nPhrase);
         return true;
+    }
     const QString strName = QFileInfo(strPath).fileName();
     if (bEmptied)
         result.emptied.append(strName);
@@ -197,17 +212,33 @@ QString CCellCommands::FileImport::Problems() const
                         refused.join(QLatin1Char('\n')));
     if (!emptied.isEmpty())
         problems.append(PhraseWarnings::FilesEmptiedByTrims(emptied));
+    if (!strSpeechCut.isEmpty())
+        problems.append(strSpeechCut);
     return problems.join(QStringLiteral("\n\n"));
+}
+
+PromptStyle CCellCommands::FileImport::Style() const
+{
+    return refused.isEmpty() && emptied.isEmpty() ? PromptStyle::WarningOk : PromptStyle::ErrorOk;
 }
 
 bool CCellCommands::LoadDroppedSound(int nPhrase, const QString& strPath)
 {
     CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
     m_pOptions->ApplyToPhrase(nPhrase);
-    if (!pPhrase->LoadWaveFile(strPath, 1))
+    if (!TakeSound(nPhrase, strPath))
         return false;
     if (pPhrase->EnsureLoaded())
         pPhrase->Reoptimize();
     m_pData->SetPhrasePath(strPath);
+    return true;
+}
+
+bool CCellCommands::TakeSound(int nPhrase, const QString& strPath)
+{
+    CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+    if (!pPhrase->LoadWaveFile(strPath, 1))
+        return false;
+    m_pArrival->GiveChain(*pPhrase);
     return true;
 }

@@ -4,26 +4,37 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+enum class PromptStyle;
 
 #include <functional>
 
+class CArrivalChain;
 class CD857Data;
 class CHistoryStep;
 class COptimizeRulesDlg;
 class CPhraseHistory;
+class IProfile;
 class QWidget;
 
 // The commands of the grid's Open, Play and Rec cells on one phrase, each
 // one undo step: the phrase gets the options panel's chain, then a .wav file
 // picked in a dialog, the phrase itself or a new recording is optimised and
-// played. A command that fails puts the phrase back as it was.
+// played. A command that fails puts the phrase back as it was. Every sound
+// that comes in, here or through ImportFiles and ImportSlotFiles, gets its
+// chain from the arrival chain; what the trims then cut of its speech is
+// said once a command is done.
 class CCellCommands
 {
 public:
     // Every object is the window's and outlives the commands; pOwner owns
-    // their dialogs and messages. refresh shows the data set anew.
+    // their dialogs and messages, pProfile (may be null) keeps the arrival
+    // chain's choice. refresh shows the data set anew.
     CCellCommands(QWidget* pOwner, CD857Data* pData, COptimizeRulesDlg* pOptions,
-                  CPhraseHistory* pHistory, std::function<void()> refresh);
+                  CPhraseHistory* pHistory, IProfile* pProfile, std::function<void()> refresh);
+
+    CArrivalChain* GetArrival() const { return m_pArrival; }
 
     // Runs the command of column nColumn on phrase nPhrase; strStepName
     // names its undo step, empty: the cell's own name. 1 when the column
@@ -32,10 +43,15 @@ public:
 
     struct FileImport
     {
-        QStringList refused; // names of the files that are no usable sound
-        QStringList emptied; // names of the files the trims would empty
-        // What to tell the user of the files left out; empty when none was.
+        QStringList refused;   // names of the files that are no usable sound
+        QStringList emptied;   // names of the files the trims would empty
+        QVector<int> imported; // the phrases that took a file
+        QString strSpeechCut;  // what the trims cut of the speech imported
+        // What to tell the user of the files left out and of the speech
+        // cut; empty when there is nothing to tell.
         QString Problems() const;
+        // An error when files were left out, else a warning.
+        PromptStyle Style() const;
     };
     // Several sound files into nPhrase and the slots after it, up to the
     // last, without playing, as one step; the files that are no usable
@@ -57,6 +73,9 @@ private:
     int PlayPhrase(int nPhrase, bool bImported = false);
     int RecordPhrase(int nPhrase);
     bool LoadDroppedSound(int nPhrase, const QString& strPath);
+    // The phrase takes the sound of the .wav file and the arrival chain;
+    // false when the file is no usable sound.
+    bool TakeSound(int nPhrase, const QString& strPath);
     // Imports one of several files into phrase nPhrase. A file that is no
     // usable sound, or that the trims would empty, leaves the phrase as step
     // found it and is named in result; false then.
@@ -69,6 +88,7 @@ private:
     CD857Data* m_pData;
     COptimizeRulesDlg* m_pOptions;
     CPhraseHistory* m_pHistory;
+    CArrivalChain* m_pArrival;
     std::function<void()> m_refresh;
     // The last PlayPhrase refused a sound the trims emptied.
     bool m_bEmptied = false;

@@ -4,6 +4,7 @@
 #include "mainwnd/PhraseWarnings.h"
 #include "mainwnd/RowClipboard.h"
 #include "mainwnd/RowEditor.h"
+#include "mainwnd/SpeechCutNotice.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "share/UserPrompt.h"
 
@@ -29,6 +30,7 @@ const CommandDeclaration kCommands[CEditCommands::kCommandCount] = {
      {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}},
     {"&Delete\tDel", {QKeySequence(Qt::Key_Delete)}},
     {"&Apply Optimize Option\tCtrl+T", {QKeySequence(Qt::CTRL | Qt::Key_T)}},
+    {"&Fit Trims\tCtrl+Shift+T", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)}},
     {"&Import and Convert...", {}},
     {"Spea&k Text...\tCtrl+K", {QKeySequence(Qt::CTRL | Qt::Key_K)}},
 };
@@ -53,15 +55,16 @@ void CEditCommands::CreateActions(QWidget* pWindow, std::function<void()> import
         m_actions[i] = pAction;
     }
     // The row keys belong to the grid: elsewhere Delete and the clipboard
-    // keys keep their own meaning. Apply Optimize Option also works from the
-    // panel whose options it applies.
-    for (int i = ID_EDIT_CUT; i <= ID_EDIT_APPLY_OPTIMIZE; ++i) {
+    // keys keep their own meaning. Apply Optimize Option and Fit Trims also
+    // work from the panel whose options they set.
+    for (int i = ID_EDIT_CUT; i <= ID_EDIT_FIT_TRIMS; ++i) {
         const auto command = static_cast<Command>(i);
         m_actions[i]->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         m_pGrid->addAction(m_actions[i]);
         connect(m_actions[i], &QAction::triggered, this, [this, command] { Run(command); });
     }
     m_pOptions->addAction(m_actions[ID_EDIT_APPLY_OPTIMIZE]);
+    m_pOptions->addAction(m_actions[ID_EDIT_FIT_TRIMS]);
     connect(m_actions[ID_IMPORT_CONVERT], &QAction::triggered, this,
             [importAndConvert = std::move(importAndConvert)] { importAndConvert(); });
     connect(m_actions[ID_SPEAK_TEXT], &QAction::triggered, this,
@@ -70,7 +73,7 @@ void CEditCommands::CreateActions(QWidget* pWindow, std::function<void()> import
 
 void CEditCommands::AddTo(QMenu* pMenu) const
 {
-    for (int i = ID_EDIT_CUT; i <= ID_EDIT_APPLY_OPTIMIZE; ++i)
+    for (int i = ID_EDIT_CUT; i <= ID_EDIT_FIT_TRIMS; ++i)
         pMenu->addAction(m_actions[i]);
     pMenu->addAction(m_actions[ID_IMPORT_CONVERT]);
     pMenu->addAction(m_actions[ID_SPEAK_TEXT]);
@@ -130,18 +133,35 @@ void CEditCommands::Run(Command command)
         m_rowsChanged(false);
         break;
     case ID_EDIT_APPLY_OPTIMIZE: {
+        QVector<int> phrases = SelectedPhrases();
         const CRowEditor::ChainRun run = m_pEditor->ApplyChain(
-            SelectedPhrases(), [this](int nPhrase) { m_pOptions->ApplyToPhrase(nPhrase); });
+            phrases, [this](int nPhrase) { m_pOptions->ApplyToPhrase(nPhrase); });
         m_rowsChanged(false);
         if (!run.emptied.isEmpty())
             GetUserPrompt().ShowMessage(m_pGrid->window(),
                                         PhraseWarnings::PhrasesKeptFromTrims(run.emptied),
                                         PromptStyle::ErrorOk);
+        // The phrases that kept what they had are not the chain's doing.
+        phrases.removeIf([&run](int nPhrase) { return run.emptied.contains(nPhrase); });
+        SpeechCutNotice::Tell(m_pGrid->window(),
+                              SpeechCutNotice::For(m_pEditor->GetData(), phrases));
         break;
     }
+    case ID_EDIT_FIT_TRIMS:
+        FitTrims();
+        break;
     default:
         break;
     }
+}
+
+void CEditCommands::FitTrims()
+{
+    const CRowEditor::FitRun run = m_pEditor->FitTrims(SelectedPhrases());
+    m_rowsChanged(false);
+    if (!run.noSpeech.isEmpty())
+        GetUserPrompt().ShowMessage(m_pGrid->window(), PhraseWarnings::NoSpeechToFit(run.noSpeech),
+                                    PromptStyle::WarningOk);
 }
 
 QVector<int> CEditCommands::SelectedPhrases() const

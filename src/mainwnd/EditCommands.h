@@ -16,8 +16,9 @@ class QWidget;
 
 // The Edit commands on the grid's rows: one action each, serving its keys,
 // the window's Edit menu and the grid's context menu. The keys work while
-// the grid has the keyboard focus (Apply Optimize Option from the options
-// panel as well); chosen in a menu, a command acts on the grid's selection.
+// the grid has the keyboard focus (Apply Optimize Option and Fit Trims from
+// the options panel as well); chosen in a menu, a command acts on the grid's
+// selection.
 // Dragging rows inside the grid moves them.
 class CEditCommands : public QObject
 {
@@ -30,6 +31,7 @@ public:
         ID_EDIT_PASTE,
         ID_EDIT_DELETE,
         ID_EDIT_APPLY_OPTIMIZE,
+        ID_EDIT_FIT_TRIMS,
         ID_IMPORT_CONVERT,
         ID_SPEAK_TEXT,
         kCommandCount
@@ -45,7 +47,7 @@ public:
                   std::function<void(bool bSelectCurrent)> rowsChanged);
 
     QAction* GetAction(Command command) const { return m_actions[command]; }
-    // Cut to Apply Optimize Option, then Import and Convert and Speak Text.
+    // Cut to Fit Trims, then Import and Convert and Speak Text.
     void AddTo(QMenu* pMenu) const;
 
     // The Edit menu for a right-click in the grid at a screen point, or for
@@ -63,6 +65,7 @@ private:
     void CreateActions(QWidget* pWindow, std::function<void()> importAndConvert,
                        std::function<void()> speakText);
     void Run(Command command);
+    void FitTrims();
     // Greys Paste while the clipboard holds no rows of ours.
     void UpdatePaste();
     // The phrase numbers of the selected rows, first to last; a selection in

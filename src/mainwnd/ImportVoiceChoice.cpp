@@ -23,10 +23,14 @@ CImportVoiceChoice::CImportVoiceChoice(IProfile* pProfile, QObject* pParent)
     }
 }
 
-QMenu* CImportVoiceChoice::CreateMenu(QWidget* pParent) const
+QMenu* CImportVoiceChoice::CreateMenu(QWidget* pParent, const QList<QAction*>& others) const
 {
     auto* pMenu = new QMenu(QStringLiteral("Import &Voice"), pParent);
     pMenu->addActions(m_pGroup->actions());
+    if (!others.isEmpty()) {
+        pMenu->addSeparator();
+        pMenu->addActions(others);
+    }
     return pMenu;
 }
 

@@ -2,9 +2,11 @@
 
 #include "convert/VoiceSettings.h"
 
+#include <QList>
 #include <QObject>
 
 class IProfile;
+class QAction;
 class QActionGroup;
 class QMenu;
 
@@ -17,8 +19,9 @@ public:
     // pProfile (not owned, may be null) keeps the choice.
     CImportVoiceChoice(IProfile* pProfile, QObject* pParent);
 
-    // "Import &Voice" with one item a preset.
-    QMenu* CreateMenu(QWidget* pParent) const;
+    // "Import &Voice" with one item a preset, then the other choices of how
+    // sounds come in (may be empty) after a separator.
+    QMenu* CreateMenu(QWidget* pParent, const QList<QAction*>& others = {}) const;
     VoicePreset GetPreset() const { return m_preset; }
     void SetPreset(VoicePreset preset);
 

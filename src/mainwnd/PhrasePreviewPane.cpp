@@ -3,6 +3,7 @@
 #include "audio/Phrase.h"
 #include "controls/FocusFrameLabel.h"
 #include "controls/WaveformView.h"
+#include "convert/SpeechLoudness.h"
 #include "data/DData.h"
 #include "mainwnd/PhraseWarnings.h"
 
@@ -11,12 +12,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // How often the cursor moves while the phrase plays (25 times a second).
 const int kCursorInterval = 40;
 // Red that keeps a contrast of more than 4.5:1 against the window's grey.
 const QColor kWarningColor(0xB0, 0x00, 0x00);
+// How far from the set's median loudness a levelled phrase may lie unsaid.
+const double kLevelTolerance = 1.0;
 
 // Identifies a sound and the chain meant for it: the samples' length and
 // hash, then the chain's own records.
@@ -50,7 +56,7 @@ CPhrasePreviewPane::CPhrasePreviewPane(QWidget* pParent, CDData* pData)
     m_pLengths = new CFocusFrameLabel(this);
     m_pLengths->setObjectName(QStringLiteral("phraseLengths"));
 
-    m_pWarning = new QLabel(PhraseWarnings::TrimsLeaveNothing(), this);
+    m_pWarning = new QLabel(this);
     m_pWarning->setObjectName(QStringLiteral("phraseWarning"));
     m_pWarning->setWordWrap(true);
     QPalette warningPalette = m_pWarning->palette();
@@ -104,6 +110,8 @@ QByteArray CPhrasePreviewPane::SourceOf(const CPhrase& phrase)
 
 void CPhrasePreviewPane::Refresh()
 {
+    if (m_pData)
+        m_Loudness.Update(*m_pData);
     CPhrase* pPhrase = CurrentPhrase();
     if (!pPhrase) {
         ClearPreview();
@@ -127,6 +135,7 @@ void CPhrasePreviewPane::Refresh()
         m_ShownKey = std::move(key);
         ShowPreview(bStoredOnly);
     }
+    ShowWarnings();
     FollowPlayback();
 }
 
@@ -141,16 +150,58 @@ void CPhrasePreviewPane::ShowPreview(bool bStoredOnly)
     if (m_Preview.GetTrailingCut() > 0)
         shaded.append({nRaw - m_Preview.GetTrailingCut(), nRaw});
     m_pView->SetShaded(shaded);
+    QList<CWaveformView::Stretch> marked;
+    for (const SpeechSpan& cut : m_Preview.CutSpeechStretches())
+        marked.append({cut.nBegin, cut.nEnd});
+    m_pView->SetMarked(marked);
     m_pLengths->setText(bStoredOnly ? m_Preview.Summary() + tr(" (as stored)")
                                     : m_Preview.Summary());
-    const bool bEmptied = nRaw > 0 && m_Preview.GetProcessed().isEmpty();
-    m_pWarning->setVisible(bEmptied);
-    if (bStoredOnly)
+    m_bStoredOnly = bStoredOnly;
+    const COptimizer* pChain = bStoredOnly || !m_pShown ? nullptr : m_pShown->GetOptimizer();
+    const bool bLevelled = ReadChainSettings(pChain).settings.bSoundLevel;
+    m_dLevelledLufs = bLevelled && !m_Preview.GetProcessed().isEmpty()
+                          ? CSpeechLoudness::MeasurePhrase(m_Preview.GetProcessed())
+                          : std::numeric_limits<double>::quiet_NaN();
+}
+
+void CPhrasePreviewPane::ShowWarnings()
+{
+    if (m_bStoredOnly) {
+        m_pWarning->hide();
         Describe(tr("As stored in the data file: the trims have no source sound to work on."));
-    else if (bEmptied)
-        Describe(m_Preview.KeptInWords() + QLatin1Char(' ') + PhraseWarnings::KeepAdvice());
-    else
-        Describe(m_Preview.KeptInWords());
+        return;
+    }
+    QStringList warnings;
+    QStringList words{m_Preview.KeptInWords()};
+    const bool bEmptied = m_Preview.GetRawLength() > 0 && m_Preview.GetProcessed().isEmpty();
+    const QString strCut = m_Preview.SpeechCutInWords();
+    if (bEmptied) {
+        warnings << PhraseWarnings::TrimsLeaveNothing();
+        words << PhraseWarnings::KeepAdvice();
+    } else if (!strCut.isEmpty()) {
+        warnings << strCut + QLatin1Char(' ') + PhraseWarnings::FitAdvice();
+        words << warnings.last();
+    }
+    const QString strLevel = LevelInWords();
+    if (!strLevel.isEmpty()) {
+        warnings << strLevel;
+        words << strLevel;
+    }
+    m_pWarning->setText(warnings.join(QLatin1Char('\n')));
+    m_pWarning->setVisible(!warnings.isEmpty());
+    Describe(words.join(QLatin1Char(' ')));
+}
+
+QString CPhrasePreviewPane::LevelInWords() const
+{
+    if (!std::isfinite(m_dLevelledLufs) || !std::isfinite(m_Loudness.GetMedian()))
+        return QString();
+    const double dApart = m_dLevelledLufs - m_Loudness.GetMedian();
+    if (std::abs(dApart) <= kLevelTolerance)
+        return QString();
+    return tr("Level puts this phrase %1 LU %2 the set's median loudness.")
+        .arg(std::abs(dApart), 0, 'f', 1)
+        .arg(dApart > 0 ? tr("above") : tr("below"));
 }
 
 void CPhrasePreviewPane::Describe(const QString& strWords)
@@ -169,6 +220,7 @@ void CPhrasePreviewPane::ClearPreview()
     m_pShown = nullptr;
     m_ShownKey.clear();
     m_pView->Clear();
+    m_bStoredOnly = false;
     m_pWarning->hide();
     m_pLengths->setText(tr("No sound"));
     Describe(tr("No sound"));

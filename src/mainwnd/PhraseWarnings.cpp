@@ -37,6 +37,34 @@ QString PhraseWarnings::PhrasesKeptFromTrims(const QVector<int>& phrases)
              bOne ? "it" : "they", QLatin1String(kKeepAdvice));
 }
 
+QString PhraseWarnings::FitAdvice()
+{
+    return QStringLiteral("Edit > Fit Trims (Ctrl+Shift+T) sets trims that keep every word.");
+}
+
+QString PhraseWarnings::TrimsCutSpeech(const QVector<int>& phrases, const QStringList& amounts)
+{
+    if (phrases.isEmpty())
+        return QString();
+    QStringList lines{QStringLiteral("The trims cut speech of %1; %2 kept as cut.")
+                          .arg(NumberList(phrases), phrases.size() == 1
+                                                        ? QStringLiteral("the sound is")
+                                                        : QStringLiteral("the sounds are"))};
+    for (int i = 0; i < phrases.size() && i < amounts.size(); ++i)
+        lines.append(QStringLiteral("No. %1: %2").arg(phrases[i]).arg(amounts[i]));
+    lines.append(FitAdvice());
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString PhraseWarnings::NoSpeechToFit(const QVector<int>& phrases)
+{
+    if (phrases.isEmpty())
+        return QString();
+    const bool bOne = phrases.size() == 1;
+    return QStringLiteral("No speech was found in %1, so Fit Trims left %2 as %3.")
+        .arg(NumberList(phrases), bOne ? "it" : "them", bOne ? "it was" : "they were");
+}
+
 QString PhraseWarnings::FilesEmptiedByTrims(const QStringList& names)
 {
     if (names.isEmpty())

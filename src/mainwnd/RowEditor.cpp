@@ -4,6 +4,7 @@
 #include "data/DData.h"
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/RowClipboard.h"
+#include "optimize/TrimFitter.h"
 #include "share/HLogPrint.h"
 
 CRowEditor::CRowEditor(CDData* pData, CPhraseHistory* pHistory)
@@ -86,6 +87,27 @@ CRowEditor::ChainRun CRowEditor::ApplyChain(const QVector<int>& phrases,
     }
     step.SetName(QStringLiteral("Apply Optimize Option to ") +
                  CPhraseHistory::CountOf(run.nDone, "row"));
+    return run;
+}
+
+CRowEditor::FitRun CRowEditor::FitTrims(const QVector<int>& phrases)
+{
+    CHistoryStep step(*m_pHistory, QStringLiteral("Fit Trims"));
+    FitRun run;
+    for (const int nPhrase : phrases) {
+        CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+        if (!pPhrase || pPhrase->HasNoSound() || !CanRerun(*pPhrase))
+            continue;
+        const TrimFit fit =
+            ::FitTrims(pPhrase->GetRawSound(), ReadChainSettings(pPhrase->GetOptimizer()).settings);
+        if (fit.result == TrimFit::Result::NoSpeech)
+            run.noSpeech.append(nPhrase);
+        if (fit.result != TrimFit::Result::Fitted)
+            continue;
+        pPhrase->SetOptimizer(CreateOptimizerChain(fit.settings));
+        pPhrase->Reoptimize();
+        ++run.nFitted;
+    }
     return run;
 }
 

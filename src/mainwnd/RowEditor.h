@@ -57,12 +57,25 @@ public:
     // .wav file when it can still be read, else on the raw sound it holds. A
     // phrase with neither keeps what it has.
     ChainRun ApplyChain(const QVector<int>& phrases, const ChainGiver& giveChain);
+    struct FitRun
+    {
+        int nFitted = 0;
+        // Phrases in which no speech was found: left as they were.
+        QVector<int> noSpeech;
+    };
+    // Gives every phrase with sound trims fitted to its speech, from its own
+    // chain (its level normalisation as it is), and runs the chain anew, as
+    // one step "Fit Trims"; phrases the fit cannot improve, and those with
+    // nothing to run a chain on, are left alone.
+    FitRun FitTrims(const QVector<int>& phrases);
     // The options panel's setting strSetting changed while nPhrase was
     // current: the phrase's chain runs anew at once, as a step that takes in
     // the panel's next changes on the same phrase. False when the chain would
     // empty the phrase: it keeps its sound and rules, and the chain the user
     // set, so that the preview shows why.
     bool FollowPanel(int nPhrase, const QString& strSetting, const ChainGiver& giveChain);
+
+    const CDData& GetData() const { return *m_pData; }
 
     // The spare copy of phrase nPhrase; null outside the set.
     const CPhrase* GetSpare(int nPhrase) const;

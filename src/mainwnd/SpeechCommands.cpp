@@ -3,6 +3,7 @@
 #include "audio/Phrase.h"
 #include "convert/LinkedSoundConversion.h"
 #include "data/D857Data.h"
+#include "mainwnd/ArrivalChain.h"
 #include "mainwnd/CellCommands.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/PhraseWarnings.h"
@@ -231,6 +232,8 @@ void CSpeechCommands::SpeakText()
         GetUserPrompt().ShowMessage(m_pWindow, strFault, PromptStyle::ErrorOk);
         return;
     }
+    // Spoken phrases come out at the "Radio voice" loudness.
+    const CArrivalChain::CLoudnessSet loudness(*m_pWindow->GetCellCommands()->GetArrival(), true);
     m_pWindow->ImportSoundFiles(nPhrase, {strPath}, QStringLiteral("Speak Text"));
 }
 
@@ -300,6 +303,7 @@ void CSpeechCommands::SpeakList()
     progress.setValue(nCount);
     progress.close();
 
+    const CArrivalChain::CLoudnessSet loudness(*m_pWindow->GetCellCommands()->GetArrival(), true);
     const CCellCommands::FileImport result =
         m_pWindow->GetCellCommands()->ImportSlotFiles(slotFiles, QStringLiteral("Speak List"));
     ShowPhrase(phrases.first().nSlot);

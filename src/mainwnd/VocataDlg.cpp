@@ -3,6 +3,7 @@
 #include "controls/CommandButton.h"
 #include "data/D857Data.h"
 #include "mainwnd/AppIcon.h"
+#include "mainwnd/ArrivalChain.h"
 #include "mainwnd/CapacityStatusBar.h"
 #include "mainwnd/CellCommands.h"
 #include "mainwnd/ChosenFilePrompt.h"
@@ -20,6 +21,7 @@
 #include "mainwnd/PhrasePreviewPane.h"
 #include "mainwnd/RowEditor.h"
 #include "mainwnd/SpeechCommands.h"
+#include "mainwnd/SpeechCutNotice.h"
 #include "mainwnd/WindowPlacement.h"
 #include "optimize/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
@@ -160,8 +162,8 @@ void CVocataDlg::CreateGrid()
 
 void CVocataDlg::CreateCommands()
 {
-    m_pCellCommands = std::make_unique<CCellCommands>(this, m_pData.get(), m_pOptions,
-                                                      m_pHistory.get(), [this] { RefreshGrid(); });
+    m_pCellCommands = std::make_unique<CCellCommands>(
+        this, m_pData.get(), m_pOptions, m_pHistory.get(), m_pProfile, [this] { RefreshGrid(); });
     m_pSpeech = new CSpeechCommands(this, m_pProfile);
     m_pEditCommands = new CEditCommands(
         this, m_pGrid, m_pOptions, m_pRowEditor.get(), [this] { ImportAndConvert(); },
@@ -192,7 +194,8 @@ void CVocataDlg::CreateMenus()
     pFile->addAction(QStringLiteral("Save &As..."), this, &CVocataDlg::OnFileSaveAs);
     pFile->addSeparator();
     pFile->addAction(m_pEditCommands->GetAction(CEditCommands::ID_IMPORT_CONVERT));
-    pFile->addMenu(m_pVoiceChoice->CreateMenu(pFile));
+    pFile->addMenu(
+        m_pVoiceChoice->CreateMenu(pFile, {m_pCellCommands->GetArrival()->GetFitAction()}));
     pFile->addAction(m_pEditCommands->GetAction(CEditCommands::ID_SPEAK_TEXT));
     pFile->addAction(m_pSpeech->GetSpeakListAction());
     pFile->addSeparator();
@@ -230,13 +233,13 @@ void CVocataDlg::OnFileOpen()
 
 void CVocataDlg::OnFileSave()
 {
-    m_pData->OnFileSave();
+    SpeechCutNotice::SaveAndTell(this, *m_pData, &CDData::OnFileSave);
     AfterFileCommand(false);
 }
 
 void CVocataDlg::OnFileSaveAs()
 {
-    m_pData->OnFileSaveAs();
+    SpeechCutNotice::SaveAndTell(this, *m_pData, &CDData::OnFileSaveAs);
     AfterFileCommand(false);
 }
 
@@ -291,6 +294,7 @@ void CVocataDlg::RefreshGrid()
     // The current row, its sound or its playback may have changed.
     m_pPreview->Refresh();
     m_pStatusBar->ShowUsage(nUsed, m_pData->GetMaxDataSize());
+    m_pStatusBar->ShowLoudnessSpread(m_pPreview->GetSetLoudness().GetSpread());
 }
 
 int CVocataDlg::FillGridRows()
@@ -366,7 +370,7 @@ void CVocataDlg::ImportSoundFiles(int nPhrase, const QStringList& paths, const Q
     m_pData->NotifyChanged();
     RefreshGrid();
     if (!result.Problems().isEmpty())
-        GetUserPrompt().ShowMessage(this, result.Problems(), PromptStyle::ErrorOk);
+        GetUserPrompt().ShowMessage(this, result.Problems(), result.Style());
 }
 
 void CVocataDlg::ImportAndConvert()
@@ -374,8 +378,10 @@ void CVocataDlg::ImportAndConvert()
     const int nPhrase = m_pGrid->GetCurrentRow() - m_pGrid->GetHeaderRowCount();
     if (!m_pData->GetPhrase(nPhrase))
         return;
-    const ImportConversion conversion =
-        RunImportConvert(this, m_pData->GetPhrasePath(), m_pVoiceChoice->GetPreset());
+    const VoicePreset preset = m_pVoiceChoice->GetPreset();
+    const ImportConversion conversion = RunImportConvert(this, m_pData->GetPhrasePath(), preset);
+    const CArrivalChain::CLoudnessSet loudness(*m_pCellCommands->GetArrival(),
+                                               preset == VoicePreset::RadioVoice);
     if (conversion.outcome == ImportConversion::Outcome::Written)
         ImportSoundFiles(nPhrase, conversion.wavePaths, QStringLiteral("Import and Convert"));
 }

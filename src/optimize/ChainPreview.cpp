@@ -23,10 +23,14 @@ void CChainPreview::Compute(const QByteArray& raw, const COptimizer* pChain)
     // A deep copy: the chain writes into it, and the raw sound is shared with
     // the phrase.
     m_Processed = QByteArray(raw.constData(), raw.size());
-    if (pChain)
-        pChain->Optimize(m_Processed, m_Trace);
-    else
-        m_Trace = COptimizeTrace(raw.size());
+    m_Trace = COptimizeTrace(raw.size());
+    m_Speech = SpeechSpan();
+    m_SpeechCut = SpeechCut();
+    if (!pChain)
+        return;
+    pChain->Optimize(m_Processed, m_Trace);
+    m_Speech = SpeechFinder::FindInPhrase(raw);
+    m_SpeechCut = SpeechCutBy(m_Speech, m_Trace);
 }
 
 void CChainPreview::Clear()
@@ -34,6 +38,20 @@ void CChainPreview::Clear()
     m_Raw.clear();
     m_Processed.clear();
     m_Trace = COptimizeTrace();
+    m_Speech = SpeechSpan();
+    m_SpeechCut = SpeechCut();
+}
+
+QList<SpeechSpan> CChainPreview::CutSpeechStretches() const
+{
+    QList<SpeechSpan> stretches;
+    if (!m_SpeechCut.IsNoticeable())
+        return stretches;
+    if (m_SpeechCut.nStart > 0)
+        stretches.append({m_Speech.nBegin, m_Speech.nBegin + m_SpeechCut.nStart});
+    if (m_SpeechCut.nEnd > 0)
+        stretches.append({m_Speech.nEnd - m_SpeechCut.nEnd, m_Speech.nEnd});
+    return stretches;
 }
 
 QString CChainPreview::Summary() const
@@ -65,4 +83,11 @@ QString CChainPreview::KeptInWords() const
     const qsizetype nKept = GetRawLength() - GetLeadingCut() - GetTrailingCut();
     return QStringLiteral("The trims keep %1 of the %2: they cut %3.")
         .arg(StretchText(nKept), strWhole, cuts.join(QStringLiteral(" and ")));
+}
+
+QString CChainPreview::SpeechCutInWords() const
+{
+    if (GetProcessed().isEmpty() || !m_SpeechCut.IsNoticeable())
+        return QString();
+    return QStringLiteral("The trims cut %1.").arg(m_SpeechCut.InWords());
 }

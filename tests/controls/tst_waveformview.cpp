@@ -97,6 +97,10 @@ void TestWaveformView::marksAreDrawnWhereTheyBelong_data()
     QTest::newRow("overlay start") << "overlay" << 10 << CWaveformView::OverlayColor();
     QTest::newRow("overlay end") << "overlay" << 29 << CWaveformView::OverlayColor();
     QTest::newRow("past the overlay") << "overlay" << 30 << QColor();
+    // Shaded: samples 0..700, of which 500..700 marked as lost speech.
+    QTest::newRow("shade before the mark") << "mark" << 45 << CWaveformView::ShadeColor();
+    QTest::newRow("marked speech") << "mark" << 60 << CWaveformView::MarkColor();
+    QTest::newRow("after the mark") << "mark" << 75 << CWaveformView::TraceColor();
 }
 
 // An invalid expected colour stands for the background.
@@ -111,7 +115,10 @@ void TestWaveformView::marksAreDrawnWhereTheyBelong()
         view.SetShaded({{0, 250}, {900, 1000}});
     else if (strMark == QLatin1String("cursor"))
         view.SetCursor(300);
-    else
+    else if (strMark == QLatin1String("mark")) {
+        view.SetShaded({{0, 700}});
+        view.SetMarked({{500, 700}});
+    } else
         view.SetOverlay(FullSwing(200), 100);
     const QImage image = Paint(view);
     const QColor background = view.palette().color(QPalette::Base);
@@ -169,11 +176,12 @@ void TestWaveformView::descriptionGivesTheNumbers()
     QCOMPARE(view.accessibleDescription(), QStringLiteral("No sound"));
     view.SetSamples(QByteArray(8000, static_cast<char>(128)));
     view.SetShaded({{0, 2000}});
+    view.SetMarked({{1200, 2000}});
     view.SetOverlay(QByteArray(5000, static_cast<char>(128)), 2000);
     view.SetCursor(4000);
     QCOMPARE(view.accessibleDescription(),
-             QStringLiteral("1.00 s, 8000 samples; shaded from 0.00 s to 0.25 s; second trace of "
-                            "5000 samples from 0.25 s"));
+             QStringLiteral("1.00 s, 8000 samples; shaded from 0.00 s to 0.25 s; speech lost from "
+                            "0.15 s to 0.25 s; second trace of 5000 samples from 0.25 s"));
 }
 
 void TestWaveformView::newSamplesDropTheMarks()
@@ -181,10 +189,12 @@ void TestWaveformView::newSamplesDropTheMarks()
     CWaveformView view;
     view.SetSamples(HalfLoud());
     view.SetShaded({{0, 10}});
+    view.SetMarked({{2, 10}});
     view.SetOverlay(HalfLoud(), 5);
     view.SetCursor(7);
     view.SetSamples(QByteArray(10, static_cast<char>(128)));
     QVERIFY(view.GetShaded().isEmpty());
+    QVERIFY(view.GetMarked().isEmpty());
     QVERIFY(view.GetOverlay().isEmpty());
     QCOMPARE(view.GetCursor(), qsizetype(-1));
     QCOMPARE(view.GetSpan(), qsizetype(10));
