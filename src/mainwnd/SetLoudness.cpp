@@ -10,7 +10,6 @@
 void CSetLoudness::Update(const CDData& data)
 {
     m_measures.resize(static_cast<size_t>(data.GetCount()));
-    m_nLastMeasured = 0;
     std::vector<double> levels;
     for (int i = 0; i < data.GetCount(); ++i) {
         const QByteArray& sound = data.GetPhrase(i)->GetSound();
@@ -21,7 +20,7 @@ void CSetLoudness::Update(const CDData& data)
             measure.sound = sound;
             measure.dLufs = sound.isEmpty() ? CSpeechLoudness::kNoSpeech
                                             : CSpeechLoudness::MeasurePhrase(sound);
-            ++m_nLastMeasured;
+            ++m_nMeasured;
         }
         if (std::isfinite(measure.dLufs))
             levels.push_back(measure.dLufs);

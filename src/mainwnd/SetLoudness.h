@@ -22,8 +22,8 @@ public:
     // Loudest minus quietest phrase with speech, in LU; negative while fewer
     // than two phrases have speech.
     double GetSpread() const { return m_dSpread; }
-    // How many phrases the last Update measured.
-    int GetLastMeasured() const { return m_nLastMeasured; }
+    // How many sounds it has measured in all.
+    int GetMeasuredCount() const { return m_nMeasured; }
 
 private:
     struct Measure
@@ -38,5 +38,5 @@ private:
     std::vector<Measure> m_measures;
     double m_dMedian = 0;
     double m_dSpread = -1;
-    int m_nLastMeasured = 0;
+    int m_nMeasured = 0;
 };

@@ -3,15 +3,19 @@
 #include "support/QuietVoice.h"
 #include "support/ScriptedPrompt.h"
 #include "support/ScriptedSoundDevice.h"
+#include "support/SpeechSounds.h"
 #include "support/WaveBuilder.h"
 
 #include "audio/Phrase.h"
 #include "controls/WaveformView.h"
 #include "data/D857Data.h"
 #include "mainwnd/PhrasePreviewPane.h"
+#include "mainwnd/PhraseWarnings.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <QTest>
@@ -237,6 +241,87 @@ private slots:
             QCoreApplication::sendPostedEvents();
         QVERIFY(!pPhrase->IsPlaying());
         QTRY_COMPARE(View()->GetCursor(), qsizetype(-1));
+    }
+
+    // A quiet "f" before the vowel: the default trims cut it as silence.
+    void speechCutIsMarkedAndSaid()
+    {
+        const QByteArray onset =
+            CSoundMaker().Silence(0.6).Hiss(0.15, -32).Vowel(0.5, -3).Silence(0.6).EightBit();
+        CPhrase* pPhrase = Current();
+        Load(*pPhrase, onset);
+        pPhrase->SetOptimizer(Chain(false, true, true));
+        m_pPane->Refresh();
+
+        const QString strCut = QStringLiteral("The trims cut 0.09 s of speech at the start. ") +
+                               PhraseWarnings::FitAdvice();
+        auto* pWarning = m_pPane->findChild<QLabel*>(QStringLiteral("phraseWarning"));
+        QVERIFY(!pWarning->isHidden());
+        QCOMPARE(pWarning->text(), strCut);
+        // Screen readers hear it with what the trims keep.
+        const QString strWords = m_pPane->GetPreview().KeptInWords() + QLatin1Char(' ') + strCut;
+        QCOMPARE(m_pPane->accessibleDescription(), strWords);
+        QCOMPARE(
+            m_pPane->findChild<QLabel*>(QStringLiteral("phraseLengths"))->accessibleDescription(),
+            strWords);
+
+        // The speech cut has its own colour, apart from the shaded silence.
+        const SpeechSpan speech = m_pPane->GetPreview().GetSpeech();
+        QCOMPARE(View()->GetMarked().size(), 1);
+        QCOMPARE(View()->GetMarked().first().nBegin, speech.nBegin);
+        const QImage image = View()->grab().toImage();
+        const auto colourAt = [&](qsizetype nSample) {
+            const int nWidth = View()->width() - 2;
+            return image.pixelColor(1 + CWaveformView::ColumnOf(nSample, onset.size(), nWidth), 2);
+        };
+        const CWaveformView::Stretch marked = View()->GetMarked().first();
+        QCOMPARE(colourAt((marked.nBegin + marked.nEnd) / 2), CWaveformView::MarkColor());
+        QCOMPARE(colourAt(speech.nBegin / 2), CWaveformView::ShadeColor());
+
+        pPhrase->SetOptimizer(nullptr);
+        m_pPane->Refresh();
+        QVERIFY(pWarning->isHidden());
+        QVERIFY(View()->GetMarked().isEmpty());
+    }
+
+    void levelApartFromTheSetIsSaid_data()
+    {
+        QTest::addColumn<QByteArray>("sound");
+        QTest::addColumn<bool>("bLevel");
+        QTest::addColumn<QString>("strWhere"); // empty: nothing said
+
+        // The rest of the set speaks at the same moderate level.
+        const QByteArray quiet = CSoundMaker().Silence(0.2).Vowel(0.8, -12).EightBit();
+        QTest::newRow("raised above the set") << quiet << true << QStringLiteral("above");
+        QTest::newRow("as it came, level off") << quiet << false << QString();
+        // A click at full scale keeps the level from raising the speech.
+        QTest::newRow("held below the set")
+            << CSoundMaker().Click(0).Silence(0.2).Vowel(0.8, -24).EightBit() << true
+            << QStringLiteral("below");
+    }
+
+    void levelApartFromTheSetIsSaid()
+    {
+        QFETCH(QByteArray, sound);
+        QFETCH(bool, bLevel);
+        QFETCH(QString, strWhere);
+        for (int i = 0; i < 3; ++i) {
+            Load(*m_pData->GetPhrase(i), CSoundMaker().Silence(0.2).Vowel(0.8, -12).EightBit());
+            m_pData->GetPhrase(i)->Reoptimize();
+        }
+        Load(*Current(), sound);
+        Current()->SetOptimizer(Chain(bLevel, false, false));
+        m_pPane->Refresh();
+
+        auto* pWarning = m_pPane->findChild<QLabel*>(QStringLiteral("phraseWarning"));
+        QCOMPARE(pWarning->isHidden(), strWhere.isEmpty());
+        if (strWhere.isEmpty())
+            return;
+        const QRegularExpression line(
+            QStringLiteral("^Level puts this phrase \\d+\\.\\d LU %1 the set's median loudness\\.$")
+                .arg(strWhere));
+        QVERIFY2(line.match(pWarning->text()).hasMatch(), qPrintable(pWarning->text()));
+        QVERIFY(m_pPane->accessibleDescription().endsWith(pWarning->text()));
     }
 };
 

@@ -60,6 +60,7 @@ private slots:
     void previewWarnsWhenTrimsEmpty();
     void engineFaultKeepsDialogOpen();
     void speakListFillsNamedSlots();
+    void spokenPhrasesComeInWithoutLevel();
     void speakListCancelChangesNothing();
     void speakListFailureChangesNothing_data();
     void speakListFailureChangesNothing();
@@ -429,6 +430,24 @@ void TestSpeechCommands::speakListFillsNamedSlots()
     m_pDlg->GetUndoAction()->trigger();
     for (const int nSlot : aSlots)
         QVERIFY(m_pDlg->GetData()->GetPhrase(nSlot)->HasNoSound());
+}
+
+// Spoken phrases come out of the "Radio voice" stage at the loudness it
+// sets: peak levelling would undo it.
+void TestSpeechCommands::spokenPhrasesComeInWithoutLevel()
+{
+    TurnOnEveryRule();
+    SaveSet();
+    const QString strWave = WriteWave(QStringLiteral("as-is.wav"), Speech(40));
+    m_pDlg->ImportSoundFiles(5, {strWave});
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(
+        ReadChainSettings(m_pDlg->GetData()->GetPhrase(5)->GetOptimizer()).settings.bSoundLevel);
+
+    m_pPrompt->QueueFile(WriteList("3,Channel three\n"));
+    m_pDlg->GetSpeechCommands()->GetSpeakListAction()->trigger();
+    const ChainContents spoken = ReadChainSettings(m_pDlg->GetData()->GetPhrase(3)->GetOptimizer());
+    QVERIFY(!spoken.settings.bSoundLevel);
 }
 
 void TestSpeechCommands::speakListCancelChangesNothing()

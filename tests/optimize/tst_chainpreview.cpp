@@ -3,6 +3,7 @@
 #include "optimize/ChainPreview.h"
 
 #include "support/QuietVoice.h"
+#include "support/SpeechSounds.h"
 
 #include <QTest>
 
@@ -36,6 +37,8 @@ private slots:
     void summaryGivesLengthsBeforeAndAfter();
     void keptInWords_data();
     void keptInWords();
+    void speechCutIsMarkedAndSaid_data();
+    void speechCutIsMarkedAndSaid();
 };
 
 void TestChainPreview::stretchesMatchTheChain_data()
@@ -177,6 +180,42 @@ void TestChainPreview::keptInWords()
     CChainPreview preview;
     preview.Compute(raw, bChain ? pChain.get() : nullptr);
     QCOMPARE(preview.KeptInWords(), strWords);
+}
+
+void TestChainPreview::speechCutIsMarkedAndSaid_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<bool>("bTrims");
+    QTest::addColumn<QString>("strWords");
+
+    // A quiet "f" before the vowel: the default trims take it for silence.
+    const QByteArray onset =
+        CSoundMaker().Silence(0.6).Hiss(0.15, -32).Vowel(0.5, -3).Silence(0.6).EightBit();
+    QTest::newRow("quiet onset, default trims")
+        << onset << true << QStringLiteral("The trims cut 0.09 s of speech at the start.");
+    QTest::newRow("quiet onset, no trims") << onset << false << QString();
+    QTest::newRow("loud word, default trims")
+        << CSoundMaker().Silence(0.5).Vowel(0.5, -3).Silence(0.5).EightBit() << true << QString();
+}
+
+void TestChainPreview::speechCutIsMarkedAndSaid()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(bool, bTrims);
+    QFETCH(QString, strWords);
+    CChainPreview preview;
+    preview.Compute(raw, CreateOptimizerChain(Settings(false, bTrims, bTrims)).get());
+    QCOMPARE(preview.SpeechCutInWords(), strWords);
+    const QList<SpeechSpan> stretches = preview.CutSpeechStretches();
+    QCOMPARE(stretches.size(), strWords.isEmpty() ? 0 : 1);
+    // The speech cut lies inside what the leading trim removes, from where
+    // the speech begins.
+    for (const SpeechSpan& stretch : stretches) {
+        QCOMPARE(stretch.nBegin, preview.GetSpeech().nBegin);
+        QVERIFY(stretch.nEnd <= preview.GetLeadingCut());
+    }
+    preview.Clear();
+    QVERIFY(preview.SpeechCutInWords().isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestChainPreview)
