@@ -42,6 +42,7 @@ CCapacityStatusBar::CCapacityStatusBar(QWidget* pClient)
 
     m_pLoudnessText = new CFocusFrameLabel(this);
     m_pLoudnessText->setObjectName(QStringLiteral("loudnessText"));
+    m_pLoudnessText->setAccessibleName(tr("Loudness"));
     m_pLoudnessText->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     m_pLoudnessText->hide();
     setGeometry(GetBarRect(pClient));

@@ -2,6 +2,8 @@
 
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
+#include "mainwnd/ArrivalChain.h"
+#include "mainwnd/CellCommands.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/PhrasePreviewPane.h"
@@ -138,6 +140,9 @@ void TestKeepSounds::trimsNeverEmptyASound()
     QFETCH(QString, command);
     QFETCH(int, target);
     QFETCH(QString, named);
+    // Files come in with the panel's trims as they are: fitted to the speech,
+    // they would keep it.
+    m_pDlg->GetCellCommands()->GetArrival()->SetFitting(false);
     const QByteArray before = Phrase(target)->GetSound();
     const QString strText = Phrase(target)->GetText();
     int nSteps = 0;

@@ -429,8 +429,8 @@ void TestRowEditing::contextMenuFromTheMouse()
     ReactivateAfterMenu();
 
     QCOMPARE(texts, QStringList({"Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "&Delete\tDel",
-                                 "&Apply Optimize Option\tCtrl+T", "&Import and Convert...",
-                                 "Spea&k Text...\tCtrl+K"}));
+                                 "&Apply Optimize Option\tCtrl+T", "&Fit Trims\tCtrl+Shift+T",
+                                 "&Import and Convert...", "Spea&k Text...\tCtrl+K"}));
     QVERIFY(!bPasteEnabled);
     QCOMPARE(menuAt, QCursor::pos());
     // Delete, chosen in the menu, empties the selected rows.
