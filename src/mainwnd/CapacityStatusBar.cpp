@@ -14,9 +14,10 @@ const QColor CCapacityStatusBar::kNormalTextColor(1, 1, 1);
 const QColor CCapacityStatusBar::kOverCapacityColor(0xC0, 0x00, 0x00);
 
 namespace {
-// Right edges of the first two parts, in pixels.
+// Right edges of the first two parts, in pixels: the byte count's part
+// leaves the last one room for the loudness line.
 constexpr int kGaugePartRight = 64;
-constexpr int kSizePartRight = 480;
+constexpr int kSizePartRight = 320;
 } // namespace
 
 CCapacityStatusBar::CCapacityStatusBar(QWidget* pClient)

@@ -18,6 +18,7 @@
 #include "support/SpeechSounds.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -324,7 +325,11 @@ void TestSpeechCut::statusBarShowsTheLoudnessSpread()
     QCOMPARE(
         pSpread->accessibleName(),
         QStringLiteral("Loudness: the loudest phrase is %1 LU above the quietest").arg(strSpread));
-    QCOMPARE(pSpread->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    // Tab reaches it after the byte count, and it shows whole.
+    m_pDlg->GetStatusBar()->GetSizeText()->setFocus();
+    QTest::keyClick(m_pDlg->GetStatusBar()->GetSizeText(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), pSpread);
+    QVERIFY(pSpread->width() >= pSpread->sizeHint().width());
 
     // A refresh measures only the sounds that changed.
     const CSetLoudness& loudness = m_pDlg->GetPreview()->GetSetLoudness();
