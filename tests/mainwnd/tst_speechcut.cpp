@@ -62,6 +62,7 @@ private slots:
     void cleanup();
     void arrivingSoundsGetFittedTrims_data();
     void arrivingSoundsGetFittedTrims();
+    void fittingLeavesAnUntickedTrimOff();
     void fitChoiceIsKeptAndOnAtFirst();
     void fitTrimsOnTheSelection();
     void fitTrimsThatChangesNothingLeavesNoStep();
@@ -181,6 +182,19 @@ void TestSpeechCut::arrivingSoundsGetFittedTrims()
         QCOMPARE(told.first().section(QLatin1Char('\n'), 0, 0), strTold);
         QVERIFY(told.first().endsWith(PhraseWarnings::FitAdvice()));
     }
+}
+
+void TestSpeechCut::fittingLeavesAnUntickedTrimOff()
+{
+    auto* pEndTrim = m_pDlg->GetOptions()->findChild<QCheckBox*>(QStringLiteral("2203"));
+    pEndTrim->setChecked(true);
+    m_pDlg->GetOptions()->UpdateEnables();
+    m_pDlg->ImportSoundFiles(2, {WriteWave(QStringLiteral("onset.wav"), QuietOnset())});
+    const OptimizeSettings settings = ReadChainSettings(Phrase(2)->GetOptimizer()).settings;
+    QVERIFY(!settings.bTopCut);
+    QVERIFY(settings.bEndCut);
+    QVERIFY(settings.nEndPercent != OptimizeSettings().nEndPercent ||
+            settings.nEndThreshold != OptimizeSettings().nEndThreshold);
 }
 
 void TestSpeechCut::fitChoiceIsKeptAndOnAtFirst()
