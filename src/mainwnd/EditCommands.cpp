@@ -9,6 +9,7 @@
 #include "share/UserPrompt.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QWidget>
 
@@ -157,7 +158,11 @@ void CEditCommands::Run(Command command)
 
 void CEditCommands::FitTrims()
 {
+    // Each phrase is tried with every trim setting: a long selection takes
+    // a while.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const CRowEditor::FitRun run = m_pEditor->FitTrims(SelectedPhrases());
+    QGuiApplication::restoreOverrideCursor();
     m_rowsChanged(false);
     if (!run.noSpeech.isEmpty())
         GetUserPrompt().ShowMessage(m_pGrid->window(), PhraseWarnings::NoSpeechToFit(run.noSpeech),
