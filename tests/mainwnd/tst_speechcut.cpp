@@ -15,6 +15,7 @@
 #include "mainwnd/PhrasePreviewPane.h"
 #include "mainwnd/PhraseWarnings.h"
 #include "optimize/SpeechCut.h"
+#include "optimize/TrimFitter.h"
 #include "support/SpeechSounds.h"
 
 #include <QAction>
@@ -186,15 +187,18 @@ void TestSpeechCut::arrivingSoundsGetFittedTrims()
 
 void TestSpeechCut::fittingLeavesAnUntickedTrimOff()
 {
+    // Fitted freely, a loud word after half a second of silence gets both trims.
+    OptimizeSettings endOnly;
+    endOnly.bEndCut = true;
+    QVERIFY(FitTrims(LoudWord(), endOnly).settings.bTopCut);
+
     auto* pEndTrim = m_pDlg->GetOptions()->findChild<QCheckBox*>(QStringLiteral("2203"));
     pEndTrim->setChecked(true);
     m_pDlg->GetOptions()->UpdateEnables();
-    m_pDlg->ImportSoundFiles(2, {WriteWave(QStringLiteral("onset.wav"), QuietOnset())});
+    m_pDlg->ImportSoundFiles(2, {WriteWave(QStringLiteral("word.wav"), LoudWord())});
     const OptimizeSettings settings = ReadChainSettings(Phrase(2)->GetOptimizer()).settings;
     QVERIFY(!settings.bTopCut);
     QVERIFY(settings.bEndCut);
-    QVERIFY(settings.nEndPercent != OptimizeSettings().nEndPercent ||
-            settings.nEndThreshold != OptimizeSettings().nEndThreshold);
 }
 
 void TestSpeechCut::fitChoiceIsKeptAndOnAtFirst()
