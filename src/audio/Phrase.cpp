@@ -1,6 +1,5 @@
 #include "Phrase.h"
 
-#include "SoundDevice.h"
 #include "WaveImageParser.h"
 #include "resources/StringTable.h"
 #include "share/FreshMemory.h"
@@ -31,8 +30,9 @@ QString DescribeReadFailure(const WholeFileRead& read)
 
 } // namespace
 
-CPhrase::CPhrase(QObject* pOwner) : m_pOwner(pOwner)
+CPhrase::CPhrase(QObject* pOwner) : m_pOwner(pOwner), m_Engine(m_Sound, pOwner)
 {
+    connect(&m_Engine, &CPhraseEngine::TakeRecorded, this, &CPhrase::TakeRecording);
 }
 
 CPhrase::~CPhrase()
@@ -70,9 +70,7 @@ int CPhrase::ParseWave(const quint8* pImage, qint64 nLength)
     std::memcpy(m_RawSound.data(), pImage + parse.nDataPos, size_t(nBody));
     if (nBody == 0)
         m_bEmptySound = 1;
-    m_nPlayBase = 0;
-    if (!m_Sound.isEmpty())
-        SetPlayPos(0);
+    m_Engine.RewindPlay();
     return 1;
 }
 
@@ -162,9 +160,7 @@ void CPhrase::Reoptimize()
         if (m_Sound.isEmpty())
             m_bEmptySound = 1;
     }
-    if (!m_Sound.isEmpty())
-        m_nPlayPos = 0;
-    m_nPlayBase = 0;
+    m_Engine.RewindPlay();
     Notify(WM_PHRASE_UPDATE);
 }
 
@@ -219,9 +215,7 @@ void CPhrase::Reset(int bEmptySound)
     ResetRules();
     m_pOptimizer.reset();
     m_strText.clear();
-    m_nPlayBase = 0;
-    m_nPlayPos = 0;
-    m_nRecPos = 0;
+    m_Engine.ForgetSound();
 }
 
 void CPhrase::CopyFrom(const CPhrase& source)
@@ -238,6 +232,34 @@ void CPhrase::CopyFrom(const CPhrase& source)
     int nRemaining = source.m_nRulesLength;
     ParseRules(m_Rules, nRemaining);
     m_strText = source.m_strText;
+}
+
+int CPhrase::Play(bool bShowDeviceError)
+{
+    if (m_Sound.isEmpty() && m_bEmptySound) {
+        m_Engine.PlayNothing();
+        return 1;
+    }
+    return m_Engine.Play(m_Format, bShowDeviceError);
+}
+
+int CPhrase::StartRecord()
+{
+    if (m_Engine.IsRecordDeviceOpen())
+        return 0;
+    // Takes come in the fixed format; the phrase is in it from here on, even
+    // when no device opens.
+    m_Format = kFixedWaveFormat;
+    if (!m_Engine.StartRecord(MAX_RECORD))
+        return 0;
+    m_RawSound.clear();
+    return 1;
+}
+
+void CPhrase::TakeRecording(const QByteArray& take)
+{
+    m_RawSound = take;
+    m_bLoaded = 1;
 }
 
 void CPhrase::CommitRawSound()

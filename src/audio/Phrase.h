@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PhraseEngine.h"
 #include "WaveFormat.h"
 #include "optimize/Optimizer.h"
 
@@ -10,14 +11,11 @@
 
 #include <memory>
 
-class ISoundInput;
-class ISoundOutput;
-
 // One announcement phrase: its text (normally the path of the .wav file it
 // came from), the raw sound as read or recorded, the processed sound that is
 // played and stored, and the optimiser chain that turns one into the other.
-// The phrase also plays and records; its devices report to the phrase itself,
-// and it tells its owner what happened by posted messages.
+// The phrase plays and records through its engine, which tells the owner what
+// happened by posted messages; a finished take becomes the raw sound.
 //
 // Its sound is in one of four states:
 // - no sound: nothing stored (new, Reset(0)); HasNoSound(), no data-file block.
@@ -38,7 +36,6 @@ public:
         RULES_SIZE = 256,
         WAVE_HEADER_SIZE = WAVE_FILE_HEADER_SIZE,
         MAX_RIFF_SIZE = 80000, // RIFF size field of the longest block a data file takes
-        BUFFER_SIZE = 2000,
         // The longest sound a data file block holds (RIFF size n + 36 at most
         // 80000). Recordings stop there, so every full take can be saved.
         MAX_SOUND_LENGTH = MAX_RIFF_SIZE - 36,
@@ -106,70 +103,45 @@ public:
     // Playback and recording. A device that cannot be opened is reported to
     // the user unless bShowDeviceError is false; GetDeviceError says why.
     int Play(bool bShowDeviceError = true);
-    void StopPlay();
+    void StopPlay() { m_Engine.StopPlay(); }
+    // A take replaces the raw sound once it ends with samples (IsLoaded).
     int StartRecord();
-    void StopRecord();
-    void SetPlayPos(int nPos);
-    void ClosePlayDevice();
-    void CloseRecordDevice();
-    bool IsPlaying() const { return m_hWaveOut != nullptr; }
-    bool IsRecording() const { return m_bRecording != 0; }
-    int GetPlayPos() const { return m_nPlayPos; }
+    void StopRecord() { m_Engine.StopRecord(); }
+    void SetPlayPos(int nPos) { m_Engine.SetPlayPos(nPos); }
+    void ClosePlayDevice() { m_Engine.ClosePlayDevice(); }
+    void CloseRecordDevice() { m_Engine.CloseRecordDevice(); }
+    bool IsPlaying() const { return m_Engine.IsPlaying(); }
+    bool IsRecording() const { return m_Engine.IsRecording(); }
+    int GetPlayPos() const { return m_Engine.GetPlayPos(); }
     // The sample being heard: while playing, the start plus what the device
     // has played (the play position runs ahead by the buffers queued), else
     // the play position.
-    int GetPlayedPos() const;
-    int GetRecPos() const { return m_nRecPos; }
+    int GetPlayedPos() const { return m_Engine.GetPlayedPos(); }
+    int GetRecPos() const { return m_Engine.GetRecPos(); }
     // The latest recorded buffer's largest excursion from 128 (0..128) and
     // whether it reached 0 or 255; both reset when a recording starts.
-    int GetInputPeak() const { return m_nInputPeak; }
-    bool IsInputClipped() const { return m_bInputClipped; }
+    int GetInputPeak() const { return m_Engine.GetInputPeak(); }
+    bool IsInputClipped() const { return m_Engine.IsInputClipped(); }
     // The text of the last sound-device failure, as it was shown to the user;
     // empty while there was none.
-    QString GetDeviceError() const { return m_strDeviceError; }
-
-protected:
-    bool event(QEvent* pEvent) override;
+    QString GetDeviceError() const { return m_Engine.GetDeviceError(); }
 
 private:
     void Notify(int nMessage);
     void ResetRules();
-
-    // Device notifications carry the serial of the device that sent them;
-    // one from a device closed since is stale.
-    int OpenPlayDevice(bool bShowError);
-    void QueueNextBuffer();
-    void OnPlayBufferDone(int nSerial);
-    int OpenRecordDevice();
-    int CollectRecordedBuffer();
-    void OnRecordBufferDone(int nSerial);
-    void EndTake();
-    void ShowDeviceError(const QString& strText, bool bShow = true);
+    void TakeRecording(const QByteArray& take);
 
     QPointer<QObject> m_pOwner;
     std::unique_ptr<COptimizer> m_pOptimizer;
     int m_bLoaded = 0;
-    int m_bRecording = 0;
     quint8 m_Rules[RULES_SIZE] = {};
     int m_nRulesLength = 0;
     CWaveFormat m_Format;
-    // The two device buffers that take turns: the bytes handed to the output
-    // device, or the bytes the input device recorded into it.
-    QByteArray m_aHeaders[2];
-    int m_nNextHeader = 0;
-    int m_nOutSerial = 0; // counts openings of the output device
-    int m_nInSerial = 0;  // counts openings of the input device
-    int m_nPlayBase = 0;
-    int m_nPlayPos = 0;
-    int m_nRecPos = 0;
-    int m_nInputPeak = 0;
-    QString m_strDeviceError;
     QString m_strLoadProblem;
-    bool m_bInputClipped = false;
     QByteArray m_Sound;
     QByteArray m_RawSound;
     int m_bEmptySound = 0;
-    std::unique_ptr<ISoundOutput> m_hWaveOut;
-    std::unique_ptr<ISoundInput> m_hWaveIn;
     QByteArray m_strText;
+    // Declared last, so destroyed first: it reads m_Sound as long as it lives.
+    CPhraseEngine m_Engine;
 };

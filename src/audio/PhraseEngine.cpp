@@ -1,7 +1,4 @@
-// Playback and recording of a phrase through the sound devices. Device
-// notifications are answered by a message the phrase posts to itself; the
-// work runs when that message comes out of the queue.
-#include "Phrase.h"
+#include "PhraseEngine.h"
 
 #include "SoundDevice.h"
 #include "share/SampleExtremes.h"
@@ -27,7 +24,23 @@ void MeasurePeak(const char* pBytes, int nCount, int& nPeak, bool& bClipped)
 
 } // namespace
 
-int CPhrase::OpenPlayDevice(bool bShowError)
+CPhraseEngine::CPhraseEngine(const QByteArray& sound, QObject* pOwner)
+    : m_Sound(sound), m_pOwner(pOwner)
+{
+}
+
+CPhraseEngine::~CPhraseEngine()
+{
+    ClosePlayDevice();
+    CloseRecordDevice();
+}
+
+void CPhraseEngine::Notify(int nMessage)
+{
+    PostWindowMessage(m_pOwner, nMessage);
+}
+
+int CPhraseEngine::OpenPlayDevice(const CWaveFormat& format, bool bShowError)
 {
     ISoundDeviceFactory* pFactory = GetSoundDeviceFactory();
     std::unique_ptr<ISoundOutput> pDevice = pFactory ? pFactory->CreateOutput() : nullptr;
@@ -35,7 +48,7 @@ int CPhrase::OpenPlayDevice(bool bShowError)
         ShowDeviceError(GetSoundErrorText(SOUND_NODRIVER), bShowError);
         return SOUND_NODRIVER;
     }
-    const int nError = pDevice->Open(m_Format);
+    const int nError = pDevice->Open(format);
     if (nError != SOUND_NOERROR) {
         ShowDeviceError(pDevice->GetErrorText(nError), bShowError);
         return nError;
@@ -47,18 +60,18 @@ int CPhrase::OpenPlayDevice(bool bShowError)
     connect(
         pDevice.get(), &ISoundOutput::DeviceLost, this,
         [this, nSerial] {
-            if (nSerial == m_nOutSerial && m_hWaveOut)
+            if (nSerial == m_nOutSerial && m_pWaveOut)
                 StopPlay();
         },
         Qt::QueuedConnection);
-    m_hWaveOut = std::move(pDevice);
+    m_pWaveOut = std::move(pDevice);
     m_nNextHeader = 0;
     return SOUND_NOERROR;
 }
 
-void CPhrase::QueueNextBuffer()
+void CPhraseEngine::QueueNextBuffer()
 {
-    if (!m_hWaveOut)
+    if (!m_pWaveOut)
         return;
     const int nLength = static_cast<int>(m_Sound.size());
     int n = BUFFER_SIZE;
@@ -72,29 +85,24 @@ void CPhrase::QueueNextBuffer()
     QByteArray& header = m_aHeaders[nHeader];
     header = m_Sound.mid(m_nPlayPos, n);
     m_nPlayPos += n;
-    const int nError = m_hWaveOut->Write(nHeader, header);
+    const int nError = m_pWaveOut->Write(nHeader, header);
     if (nError != SOUND_NOERROR)
-        ShowDeviceError(m_hWaveOut->GetErrorText(nError));
+        ShowDeviceError(m_pWaveOut->GetErrorText(nError));
 }
 
-int CPhrase::Play(bool bShowDeviceError)
+int CPhraseEngine::Play(const CWaveFormat& format, bool bShowDeviceError)
 {
     m_strDeviceError.clear();
-    if (m_Sound.isEmpty()) {
-        if (!m_bEmptySound)
-            return 0;
-        Notify(WM_PHRASE_PLAY_END);
-        return 1;
-    }
-    if (m_hWaveOut || OpenPlayDevice(bShowDeviceError) != SOUND_NOERROR)
+    if (m_Sound.isEmpty() || m_pWaveOut ||
+        OpenPlayDevice(format, bShowDeviceError) != SOUND_NOERROR)
         return 0;
 
     m_nPlayBase = m_nPlayPos;
-    m_hWaveOut->Pause();
+    m_pWaveOut->Pause();
     QueueNextBuffer();
     QueueNextBuffer();
     m_nNextHeader = 0;
-    m_hWaveOut->Restart();
+    m_pWaveOut->Restart();
     // With the cursor at the end nothing was queued and no buffer will come
     // back: the end test runs from the queue all the same.
     if (m_nPlayPos == m_nPlayBase)
@@ -103,9 +111,9 @@ int CPhrase::Play(bool bShowDeviceError)
     return 1;
 }
 
-void CPhrase::OnPlayBufferDone(int nSerial)
+void CPhraseEngine::OnPlayBufferDone(int nSerial)
 {
-    const bool bOpen = m_hWaveOut && nSerial == m_nOutSerial;
+    const bool bOpen = m_pWaveOut && nSerial == m_nOutSerial;
     const int nLength = static_cast<int>(m_Sound.size());
     if (m_nPlayPos < nLength) {
         if (bOpen)
@@ -115,7 +123,7 @@ void CPhrase::OnPlayBufferDone(int nSerial)
     }
     // m_nPlayBase follows every move of the cursor (SetPlayPos), so base plus
     // bytes played reaches the length exactly when all that was queued is heard.
-    if (bOpen && m_nPlayBase + m_hWaveOut->GetPosition() >= nLength) {
+    if (bOpen && m_nPlayBase + m_pWaveOut->GetPosition() >= nLength) {
         ClosePlayDevice();
         m_nPlayBase = 0;
         m_nPlayPos = 0;
@@ -123,15 +131,21 @@ void CPhrase::OnPlayBufferDone(int nSerial)
     }
 }
 
-int CPhrase::GetPlayedPos() const
+void CPhraseEngine::PlayNothing()
 {
-    if (!m_hWaveOut)
+    m_strDeviceError.clear();
+    Notify(WM_PHRASE_PLAY_END);
+}
+
+int CPhraseEngine::GetPlayedPos() const
+{
+    if (!m_pWaveOut)
         return m_nPlayPos;
-    const qint64 nHeard = m_nPlayBase + m_hWaveOut->GetPosition();
+    const qint64 nHeard = m_nPlayBase + m_pWaveOut->GetPosition();
     return static_cast<int>(std::min<qint64>(nHeard, m_nPlayPos));
 }
 
-void CPhrase::StopPlay()
+void CPhraseEngine::StopPlay()
 {
     ClosePlayDevice();
     if (!m_Sound.isEmpty()) {
@@ -141,7 +155,7 @@ void CPhrase::StopPlay()
     Notify(WM_PHRASE_PLAY_END);
 }
 
-void CPhrase::SetPlayPos(int nPos)
+void CPhraseEngine::SetPlayPos(int nPos)
 {
     if (m_Sound.isEmpty())
         return;
@@ -150,15 +164,22 @@ void CPhrase::SetPlayPos(int nPos)
     // counting what has been queued since the device was opened.
     m_nPlayBase += nNewPos - m_nPlayPos;
     m_nPlayPos = nNewPos;
-    if (!m_hWaveOut)
+    if (!m_pWaveOut)
         m_nPlayBase = nNewPos;
 }
 
-void CPhrase::ClosePlayDevice()
+void CPhraseEngine::RewindPlay()
 {
-    // The phrase counts as closed from the start: a device may run the event
+    if (!m_Sound.isEmpty())
+        m_nPlayPos = 0;
+    m_nPlayBase = 0;
+}
+
+void CPhraseEngine::ClosePlayDevice()
+{
+    // The engine counts as closed from the start: a device may run the event
     // loop while it shuts down, and messages handled then must find it closed.
-    std::unique_ptr<ISoundOutput> pDevice = std::move(m_hWaveOut);
+    std::unique_ptr<ISoundOutput> pDevice = std::move(m_pWaveOut);
     if (!pDevice)
         return;
     pDevice->Reset();
@@ -173,9 +194,8 @@ void CPhrase::ClosePlayDevice()
     }
 }
 
-int CPhrase::OpenRecordDevice()
+int CPhraseEngine::OpenRecordDevice()
 {
-    m_Format = kFixedWaveFormat;
     m_nNextHeader = 0;
     ISoundDeviceFactory* pFactory = GetSoundDeviceFactory();
     std::unique_ptr<ISoundInput> pDevice = pFactory ? pFactory->CreateInput() : nullptr;
@@ -183,7 +203,7 @@ int CPhrase::OpenRecordDevice()
         ShowDeviceError(GetSoundErrorText(SOUND_NODRIVER));
         return SOUND_NODRIVER;
     }
-    int nError = pDevice->Open(m_Format);
+    int nError = pDevice->Open(kFixedWaveFormat);
     if (nError != SOUND_NOERROR) {
         ShowDeviceError(pDevice->GetErrorText(nError));
         return nError;
@@ -192,7 +212,7 @@ int CPhrase::OpenRecordDevice()
     const int nSerial = ++m_nInSerial;
     connect(pDevice.get(), &ISoundInput::DataReady, this,
             [this, nSerial](int nHeader, const QByteArray& data) {
-                if (nSerial == m_nInSerial && m_hWaveIn && (nHeader == 0 || nHeader == 1))
+                if (nSerial == m_nInSerial && m_pWaveIn && (nHeader == 0 || nHeader == 1))
                     m_aHeaders[nHeader] = data;
                 PostWindowMessage(this, WM_PHRASE_IN_DATA, ToParam(nSerial));
             });
@@ -200,104 +220,106 @@ int CPhrase::OpenRecordDevice()
     connect(
         pDevice.get(), &ISoundInput::DeviceLost, this,
         [this, nSerial] {
-            if (nSerial != m_nInSerial || !m_hWaveIn)
+            if (nSerial != m_nInSerial || !m_pWaveIn)
                 return;
             // Buffers still in a dead device are lost; the take keeps the rest.
-            m_bRecording = 0;
+            m_bRecording = false;
             EndTake();
         },
         Qt::QueuedConnection);
-    m_hWaveIn = std::move(pDevice);
+    m_pWaveIn = std::move(pDevice);
     for (int nHeader = 0; nHeader < 2; ++nHeader) {
         m_aHeaders[nHeader].clear();
-        nError = m_hWaveIn->AddBuffer(nHeader, BUFFER_SIZE);
+        nError = m_pWaveIn->AddBuffer(nHeader, BUFFER_SIZE);
     }
     if (nError != SOUND_NOERROR)
-        ShowDeviceError(m_hWaveIn->GetErrorText(nError));
+        ShowDeviceError(m_pWaveIn->GetErrorText(nError));
     return nError;
 }
 
-int CPhrase::StartRecord()
+int CPhraseEngine::StartRecord(int nLimit)
 {
-    if (m_hWaveIn || OpenRecordDevice() != SOUND_NOERROR)
+    if (m_pWaveIn || OpenRecordDevice() != SOUND_NOERROR)
         return 0;
     m_nNextHeader = 0;
-    m_RawSound.clear();
+    m_Take.clear();
+    m_nTakeLimit = nLimit;
     m_nInputPeak = 0;
     m_bInputClipped = false;
-    m_hWaveIn->Start();
-    m_bRecording = 1;
+    m_pWaveIn->Start();
+    m_bRecording = true;
     Notify(WM_PHRASE_UPDATE);
     return 1;
 }
 
-int CPhrase::CollectRecordedBuffer()
+int CPhraseEngine::CollectRecordedBuffer()
 {
-    if (!m_hWaveIn)
+    if (!m_pWaveIn)
         return 0;
     const int nHeader = m_nNextHeader;
     m_nNextHeader ^= 1;
     QByteArray& header = m_aHeaders[nHeader];
     // The buffer that crosses the limit gives only the bytes up to it.
     const int n = static_cast<int>(
-        std::min<qsizetype>(header.size(), std::max<qsizetype>(0, MAX_RECORD - m_RawSound.size())));
+        std::min<qsizetype>(header.size(), std::max<qsizetype>(0, m_nTakeLimit - m_Take.size())));
     if (n == 0) {
         header.clear();
         return 0;
     }
-    m_RawSound.append(header.constData(), n);
+    m_Take.append(header.constData(), n);
     MeasurePeak(header.constData(), n, m_nInputPeak, m_bInputClipped);
     m_nRecPos += n;
     header.clear();
     if (m_bRecording) {
-        const int nError = m_hWaveIn->AddBuffer(nHeader, BUFFER_SIZE);
+        const int nError = m_pWaveIn->AddBuffer(nHeader, BUFFER_SIZE);
         if (nError != SOUND_NOERROR)
-            ShowDeviceError(m_hWaveIn->GetErrorText(nError));
+            ShowDeviceError(m_pWaveIn->GetErrorText(nError));
     }
     return n;
 }
 
-void CPhrase::OnRecordBufferDone(int nSerial)
+void CPhraseEngine::OnRecordBufferDone(int nSerial)
 {
     // A buffer of a device closed since only refreshes the owner; it must not
     // end a take that has started after it.
-    const bool bCurrent = m_hWaveIn && nSerial == m_nInSerial;
+    const bool bCurrent = m_pWaveIn && nSerial == m_nInSerial;
     const int n = bCurrent ? CollectRecordedBuffer() : 0;
     Notify(WM_PHRASE_UPDATE);
     if (!bCurrent)
         return;
-    if (m_hWaveIn->GetPosition() >= MAX_RECORD)
-        m_bRecording = 0;
+    if (m_pWaveIn->GetPosition() >= m_nTakeLimit)
+        m_bRecording = false;
     if (n == 0 || !m_bRecording)
         EndTake();
 }
 
-void CPhrase::EndTake()
+void CPhraseEngine::EndTake()
 {
-    if (!m_RawSound.isEmpty()) {
+    if (!m_Take.isEmpty()) {
         if (!m_Sound.isEmpty())
             m_nPlayPos = 0;
         m_nRecPos = 0;
-        m_bLoaded = 1;
+        emit TakeRecorded(m_Take);
+        m_Take.clear();
     }
     CloseRecordDevice();
 }
 
-void CPhrase::StopRecord()
+void CPhraseEngine::StopRecord()
 {
-    m_bRecording = 0;
-    if (m_hWaveIn) {
-        m_hWaveIn->Stop();
-        m_hWaveIn->Reset();
+    m_bRecording = false;
+    if (m_pWaveIn) {
+        m_pWaveIn->Stop();
+        m_pWaveIn->Reset();
     }
-    if (!m_RawSound.isEmpty())
+    if (!m_Take.isEmpty())
         m_nRecPos = 0;
 }
 
-void CPhrase::CloseRecordDevice()
+void CPhraseEngine::CloseRecordDevice()
 {
     // Closed from the start, as in ClosePlayDevice.
-    std::unique_ptr<ISoundInput> pDevice = std::move(m_hWaveIn);
+    std::unique_ptr<ISoundInput> pDevice = std::move(m_pWaveIn);
     if (!pDevice)
         return;
     pDevice->Reset();
@@ -307,14 +329,22 @@ void CPhrase::CloseRecordDevice()
     pDevice->Close();
 }
 
-void CPhrase::ShowDeviceError(const QString& strText, bool bShow)
+void CPhraseEngine::ForgetSound()
+{
+    m_nPlayBase = 0;
+    m_nPlayPos = 0;
+    m_nRecPos = 0;
+    m_Take.clear();
+}
+
+void CPhraseEngine::ShowDeviceError(const QString& strText, bool bShow)
 {
     m_strDeviceError = strText;
     if (bShow)
         GetUserPrompt().ShowMessage(m_pOwner, strText.left(256), PromptStyle::ErrorOk);
 }
 
-bool CPhrase::event(QEvent* pEvent)
+bool CPhraseEngine::event(QEvent* pEvent)
 {
     const int nType = static_cast<int>(pEvent->type());
     if (nType == WM_PHRASE_OUT_DONE || nType == WM_PHRASE_IN_DATA) {

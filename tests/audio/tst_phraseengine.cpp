@@ -1,12 +1,15 @@
-// The playback and recording engine of a phrase on scripted devices.
+// The playback and recording engine on scripted devices, driven through a
+// phrase and on its own.
 #include "MessageLog.h"
 #include "support/ScriptedPrompt.h"
 #include "support/ScriptedSoundDevice.h"
 #include "support/WaveBuilder.h"
 
 #include "audio/Phrase.h"
+#include "audio/PhraseEngine.h"
 #include "data/D857Data.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -454,6 +457,116 @@ private slots:
         // A device that reports more than it was given stops at what was queued.
         pDevice->SetPosition(9000);
         QCOMPARE(m_pPhrase->GetPlayedPos(), 7000);
+    }
+
+    // On its own, the engine keeps a take until it ends and then hands it
+    // over once, before the device closes.
+    void engineHandsOverTheTakeWhenItEnds_data()
+    {
+        QTest::addColumn<int>("nFed");
+        QTest::addColumn<int>("nLimit");
+        QTest::addColumn<int>("nTaken");
+        QTest::newRow("nothing") << 0 << 10000 << 0;
+        QTest::newRow("stopped half-way through a buffer") << 3000 << 10000 << 3000;
+        QTest::newRow("stopped at the limit") << 6000 << 4500 << 4500;
+        QTest::newRow("limit within the first buffer") << 2000 << 1 << 1;
+    }
+
+    void engineHandsOverTheTakeWhenItEnds()
+    {
+        QFETCH(int, nFed);
+        QFETCH(int, nLimit);
+        QFETCH(int, nTaken);
+        const QByteArray sound;
+        CPhraseEngine engine(sound, m_pOwner);
+        QSignalSpy taken(&engine, &CPhraseEngine::TakeRecorded);
+        QCOMPARE(engine.StartRecord(nLimit), 1);
+        QVERIFY(engine.IsRecordDeviceOpen());
+        const QByteArray take = MakeSound(nFed);
+        for (int nDone = 0; nDone < nFed && m_pFactory->m_pInput; nDone += 1000) {
+            m_pFactory->m_pInput->Feed(take.mid(nDone, 1000));
+            DrainMessages();
+        }
+        // Only the limit ends a take by itself.
+        QCOMPARE(taken.size(), nTaken == nLimit ? 1 : 0);
+        engine.StopRecord();
+        DrainMessages();
+
+        QVERIFY(!engine.IsRecordDeviceOpen());
+        QVERIFY(!m_pFactory->m_pInput);
+        QCOMPARE(m_pOwner->Count(WM_PHRASE_RECORD_END), 1);
+        QCOMPARE(taken.size(), nTaken > 0 ? 1 : 0);
+        if (nTaken > 0)
+            QCOMPARE(taken.first().first().toByteArray(), take.left(nTaken));
+        QCOMPARE(engine.GetRecPos(), 0);
+    }
+
+    void engineStartsTheTakeOverWhenTheSoundIsForgotten()
+    {
+        const QByteArray sound;
+        CPhraseEngine engine(sound, m_pOwner);
+        QSignalSpy taken(&engine, &CPhraseEngine::TakeRecorded);
+        QCOMPARE(engine.StartRecord(10000), 1);
+        const QByteArray take = MakeSound(4000);
+        m_pFactory->m_pInput->Feed(take.left(2000));
+        DrainMessages();
+        QCOMPARE(engine.GetRecPos(), 2000);
+
+        engine.ForgetSound();
+        QCOMPARE(engine.GetRecPos(), 0);
+        QVERIFY(engine.IsRecording());
+        m_pFactory->m_pInput->Feed(take.mid(2000));
+        DrainMessages();
+        engine.StopRecord();
+        DrainMessages();
+        QCOMPARE(taken.size(), 1);
+        QCOMPARE(taken.first().first().toByteArray(), take.mid(2000));
+    }
+
+    // The sound is read at every buffer: a change while playing is what is
+    // heard from the next buffer on.
+    void enginePlaysTheSoundAsItIsAtEachBuffer()
+    {
+        QByteArray sound = MakeSound(6000);
+        CPhraseEngine engine(sound, m_pOwner);
+        QCOMPARE(engine.Play(kFixedWaveFormat, true), 1);
+        const QByteArray changed = MakeSound(7000).right(6000);
+        sound = changed;
+        const QByteArray written = PlayOut(*m_pFactory);
+        QCOMPARE(written, MakeSound(6000).left(4000) + changed.mid(4000));
+        QVERIFY(!engine.IsPlaying());
+        QCOMPARE(m_pOwner->Count(WM_PHRASE_PLAY_END), 1);
+    }
+
+    // Nothing to play: Play refuses without a device, PlayNothing ends at once;
+    // both forget the last device error.
+    void enginePlaysNothing_data()
+    {
+        QTest::addColumn<bool>("bPlayNothing");
+        QTest::newRow("Play") << false;
+        QTest::newRow("PlayNothing") << true;
+    }
+
+    void enginePlaysNothing()
+    {
+        QFETCH(bool, bPlayNothing);
+        QByteArray sound = MakeSound(100);
+        CPhraseEngine engine(sound, m_pOwner);
+        m_pFactory->m_nOutputOpenError = SOUND_BADFORMAT;
+        QCOMPARE(engine.Play(kFixedWaveFormat, false), 0);
+        QCOMPARE(engine.GetDeviceError(), QStringLiteral("Scripted output error 32"));
+        QVERIFY(m_pPrompt->m_messages.isEmpty());
+        sound.clear();
+        m_pFactory->m_nOutputOpenError = SOUND_NOERROR;
+
+        if (bPlayNothing)
+            engine.PlayNothing();
+        else
+            QCOMPARE(engine.Play(kFixedWaveFormat, true), 0);
+        QVERIFY(engine.GetDeviceError().isEmpty());
+        QCOMPARE(m_pFactory->m_nOutputsCreated, 1);
+        DrainMessages();
+        QCOMPARE(m_pOwner->Count(WM_PHRASE_PLAY_END), bPlayNothing ? 1 : 0);
     }
 
     void destructionClosesBothDevices()
