@@ -34,7 +34,7 @@ for phrase in "${phrases[@]}"; do
 done
 "$build/bin/vocata-cli" prepare -q "$work"/speech/*.wav "$work/Announcements"
 "$build/bin/vocata-cli" build -q -o "$work/Announcements/Fleet.D857" \
-    --level --trim-top --trim-end "${wavs[@]}"
+    --fit-trims "${wavs[@]}"
 
 # The program runs from a folder of its own, so its settings there are the
 # defaults, not those of the build tree's copy.
