@@ -37,6 +37,60 @@ void MixDown(const std::vector<float>& frames, int nChannels, std::vector<float>
     }
 }
 
+// The source's blocks mixed down to one channel and brought to the
+// program's rate. An input that already has that rate needs no filter, so
+// it comes out as it went in.
+class CResampledBlocks
+{
+public:
+    CResampledBlocks(CSoundFileReader& reader, const QString& strSourceName)
+        : m_reader(reader), m_strSourceName(strSourceName),
+          m_bResample(reader.SampleRate() != int(kTargetRate))
+    {
+    }
+
+    bool Start(QString& strFault)
+    {
+        if (m_bResample && !m_resampler.Start(m_reader.SampleRate(), kTargetRate)) {
+            strFault = m_strSourceName + QLatin1String(": ") + m_resampler.Fault();
+            return false;
+        }
+        return true;
+    }
+
+    // The next block into resampled; bLast once the source and the
+    // resampler's tail are through.
+    bool Next(std::vector<float>& resampled, bool& bLast, QString& strFault)
+    {
+        if (!m_reader.ReadBlock(kBlockFrames, m_frames)) {
+            strFault = m_reader.Fault();
+            return false;
+        }
+        MixDown(m_frames, m_reader.Channels(), m_mono);
+        m_nFramesRead += qint64(m_mono.size());
+        resampled.clear();
+        if (!m_bResample) {
+            resampled.swap(m_mono);
+        } else if (!m_resampler.Process(m_mono, resampled)) {
+            strFault = m_strSourceName + QLatin1String(": ") + m_resampler.Fault();
+            return false;
+        }
+        bLast = m_frames.empty() && (!m_bResample || resampled.empty());
+        return true;
+    }
+
+    qint64 FramesRead() const { return m_nFramesRead; }
+
+private:
+    CSoundFileReader& m_reader;
+    const QString& m_strSourceName;
+    const bool m_bResample;
+    CResampler m_resampler;
+    std::vector<float> m_frames;
+    std::vector<float> m_mono;
+    qint64 m_nFramesRead = 0;
+};
+
 } // namespace
 
 qint64 CSoundConverter::DefaultMaxSamples()
@@ -63,16 +117,42 @@ CSoundConverter::Outcome CSoundConverter::ConvertBytes(const QByteArray& bytes,
     return Run(reader, samples);
 }
 
-CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArray& samples)
+void CSoundConverter::ClearResults()
 {
-    m_nSourceRate = reader.SampleRate();
-    m_nSourceChannels = reader.Channels();
+    m_nSourceRate = 0;
+    m_nSourceChannels = 0;
     m_nClipped = 0;
     m_nResultSamples = 0;
     m_dSourceLoudness = CSpeechLoudness::kNoSpeech;
     m_nLimited = 0;
     m_dLimiterDepthDb = 0;
     m_rotation = PhaseRotation::None;
+}
+
+CSoundConverter::Outcome CSoundConverter::FailTooLong(double dSamples)
+{
+    return Fail(QStringLiteral("Cannot convert %1: it lasts %2 seconds or more, and the "
+                               "longest sound the program loads lasts %3 seconds")
+                    .arg(m_strSourceName)
+                    .arg(FormatSeconds(dSamples))
+                    .arg(FormatSeconds(m_nMaxSamples)));
+}
+
+void CSoundConverter::RunVoiceStage(std::vector<float>& samples)
+{
+    CVoiceStage stage(m_voice, kTargetRate);
+    stage.Process(samples);
+    m_dSourceLoudness = stage.SourceLoudness();
+    m_nLimited = stage.LimitedSamples();
+    m_dLimiterDepthDb = stage.LimiterDepthDb();
+    m_rotation = stage.Rotation();
+}
+
+CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArray& samples)
+{
+    ClearResults();
+    m_nSourceRate = reader.SampleRate();
+    m_nSourceChannels = reader.Channels();
     samples.clear();
 
     const double dRatio = kTargetRate / reader.SampleRate();
@@ -80,23 +160,13 @@ CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArr
     // as they go.
     const qint64 nTotal =
         reader.Frames() > 0 && reader.Frames() < SF_COUNT_MAX ? reader.Frames() : 0;
-    const auto tooLong = [&](double dSamples) {
-        return Fail(QStringLiteral("Cannot convert %1: it lasts %2 seconds or more, and the "
-                                   "longest sound the program loads lasts %3 seconds")
-                        .arg(m_strSourceName)
-                        .arg(FormatSeconds(dSamples))
-                        .arg(FormatSeconds(m_nMaxSamples)));
-    };
     if (double(nTotal) * dRatio > double(m_nMaxSamples) + 1)
-        return tooLong(double(nTotal) * dRatio);
+        return FailTooLong(double(nTotal) * dRatio);
 
-    // An input that already has the program's rate needs no filter, and
-    // 8-bit samples no dither: such a file comes out as it went in, unless
-    // the voice stage changes it.
-    const bool bResample = reader.SampleRate() != int(kTargetRate);
-    CResampler resampler;
-    if (bResample && !resampler.Start(reader.SampleRate(), kTargetRate))
-        return Fail(m_strSourceName + QLatin1String(": ") + resampler.Fault());
+    CResampledBlocks blocks(reader, m_strSourceName);
+    QString strFault;
+    if (!blocks.Start(strFault))
+        return Fail(strFault);
     const bool bVoice = !m_voice.IsAsIs();
     CEightBitQuantizer quantizer(bVoice || !reader.HasEightBitSamples());
     const auto quantize = [&](const std::vector<float>& block) {
@@ -108,41 +178,24 @@ CSoundConverter::Outcome CSoundConverter::Run(CSoundFileReader& reader, QByteArr
     if (bVoice && nTotal > 0)
         voiced.reserve(size_t(double(nTotal) * dRatio) + 1024);
 
-    std::vector<float> frames;
-    std::vector<float> mono;
     std::vector<float> resampled;
-    qint64 nDone = 0;
-    for (;;) {
-        if (!reader.ReadBlock(kBlockFrames, frames))
-            return Fail(reader.Fault());
-        MixDown(frames, reader.Channels(), mono);
-        nDone += qint64(mono.size());
-        resampled.clear();
-        if (!bResample)
-            resampled.swap(mono);
-        else if (!resampler.Process(mono, resampled))
-            return Fail(m_strSourceName + QLatin1String(": ") + resampler.Fault());
+    for (bool bLast = false; !bLast;) {
+        if (!blocks.Next(resampled, bLast, strFault))
+            return Fail(strFault);
         const qint64 nSoFar = bVoice ? qint64(voiced.size()) : samples.size();
         if (nSoFar + qint64(resampled.size()) > m_nMaxSamples)
-            return tooLong(double(nSoFar + qint64(resampled.size())));
+            return FailTooLong(double(nSoFar + qint64(resampled.size())));
         if (bVoice)
             voiced.insert(voiced.end(), resampled.begin(), resampled.end());
         else
             quantize(resampled);
-        if (frames.empty() && (!bResample || resampled.empty()))
-            break;
-        if (m_progress && !m_progress(nDone, nTotal)) {
+        if (!bLast && m_progress && !m_progress(blocks.FramesRead(), nTotal)) {
             samples.clear();
             return Outcome::Cancelled;
         }
     }
     if (bVoice) {
-        CVoiceStage stage(m_voice, kTargetRate);
-        stage.Process(voiced);
-        m_dSourceLoudness = stage.SourceLoudness();
-        m_nLimited = stage.LimitedSamples();
-        m_dLimiterDepthDb = stage.LimiterDepthDb();
-        m_rotation = stage.Rotation();
+        RunVoiceStage(voiced);
         quantize(voiced);
     }
     m_nClipped = quantizer.ClippedSamples();

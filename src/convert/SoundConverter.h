@@ -83,6 +83,13 @@ public:
 private:
     Outcome Run(CSoundFileReader& reader, QByteArray& samples);
     Outcome Fail(const QString& strFault);
+    // The refusal of a sound of dSamples (at the program's rate) or more.
+    Outcome FailTooLong(double dSamples);
+    // Forgets what the last run found.
+    void ClearResults();
+    // Runs the voice stage over the whole resampled sound and keeps what it
+    // found.
+    void RunVoiceStage(std::vector<float>& samples);
 
     VoiceSettings m_voice;
     Progress m_progress;
