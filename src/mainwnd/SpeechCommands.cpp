@@ -239,6 +239,21 @@ void CSpeechCommands::SpeakText()
 
 void CSpeechCommands::SpeakList()
 {
+    QList<ListedPhrase> phrases;
+    if (!AskPhraseList(phrases) || !Engine())
+        return;
+    const QString strFolder = TargetFolder();
+    if (strFolder.isEmpty())
+        return;
+    // Every phrase is spoken and written before a row changes, so a cancel
+    // or a failure leaves the rows as they were and no file of the run.
+    QList<QPair<int, QString>> slotFiles;
+    if (SpeakToFiles(phrases, strFolder, slotFiles))
+        ImportSpoken(phrases, strFolder, slotFiles);
+}
+
+bool CSpeechCommands::AskPhraseList(QList<ListedPhrase>& phrases)
+{
     FileDialogRequest request;
     request.bOpen = true;
     request.bFileMustExist = true;
@@ -246,27 +261,25 @@ void CSpeechCommands::SpeakList()
     SetDialogFolder(m_pWindow->GetData()->GetPhrasePath(), request);
     QString strList;
     if (!GetUserPrompt().AskFileName(m_pWindow, request, strList))
-        return;
+        return false;
     CPhraseListFile list;
     if (!list.Read(strList)) {
         GetUserPrompt().ShowMessage(m_pWindow, list.Fault(), PromptStyle::ErrorOk);
-        return;
+        return false;
     }
-    const QList<ListedPhrase>& phrases = list.Phrases();
+    phrases = list.Phrases();
     if (phrases.isEmpty()) {
         GetUserPrompt().ShowMessage(m_pWindow,
                                     strList + QLatin1String(": there is no phrase in the list"),
                                     PromptStyle::ErrorOk);
-        return;
+        return false;
     }
-    if (!Engine())
-        return;
-    const QString strFolder = TargetFolder();
-    if (strFolder.isEmpty())
-        return;
+    return true;
+}
 
-    // Every phrase is spoken and written before a row changes, so a cancel
-    // or a failure leaves the rows as they were and no file of the run.
+bool CSpeechCommands::SpeakToFiles(const QList<ListedPhrase>& phrases, const QString& strFolder,
+                                   QList<QPair<int, QString>>& slotFiles)
+{
     const int nCount = int(phrases.size());
     QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, nCount, m_pWindow);
     progress.setObjectName(QStringLiteral("speakListProgress"));
@@ -276,7 +289,6 @@ void CSpeechCommands::SpeakList()
     progress.setAutoReset(false);
     CPhraseSpeaker& speaker = Speaker();
     QStringList written;
-    QList<QPair<int, QString>> slotFiles;
     for (int i = 0; i < nCount; ++i) {
         const ListedPhrase& phrase = phrases[i];
         progress.setLabelText(QStringLiteral("Speaking \"%1\" (%2 of %3)...")
@@ -295,14 +307,20 @@ void CSpeechCommands::SpeakList()
             RemoveFiles(written);
             if (!strFault.isEmpty())
                 GetUserPrompt().ShowMessage(m_pWindow, strFault, PromptStyle::ErrorOk);
-            return;
+            return false;
         }
         written.append(strPath);
         slotFiles.append({phrase.nSlot, strPath});
     }
     progress.setValue(nCount);
     progress.close();
+    return true;
+}
 
+void CSpeechCommands::ImportSpoken(const QList<ListedPhrase>& phrases, const QString& strFolder,
+                                   const QList<QPair<int, QString>>& slotFiles)
+{
+    const int nCount = int(phrases.size());
     const CArrivalChain::CLoudnessSet loudness(*m_pWindow->GetCellCommands()->GetArrival(), true);
     const CCellCommands::FileImport result =
         m_pWindow->GetCellCommands()->ImportSlotFiles(slotFiles, QStringLiteral("Speak List"));

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "speech/PhraseListFile.h"
 #include "speech/PronunciationList.h"
 #include "speech/SpeechEngine.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -54,6 +57,17 @@ private:
     void SaveChoices();
     // Phrase nPhrase becomes the current row, shown anew.
     void ShowPhrase(int nPhrase);
+    // The list file the user picks, read: false, having said why, when
+    // there is none or it holds no phrase.
+    bool AskPhraseList(QList<ListedPhrase>& phrases);
+    // Speaks every phrase into a file of its own in strFolder, with a
+    // progress dialog; a cancel or a failure removes the files written and
+    // returns false (having said why after a failure).
+    bool SpeakToFiles(const QList<ListedPhrase>& phrases, const QString& strFolder,
+                      QList<QPair<int, QString>>& slotFiles);
+    // Imports the files into their slots as one step and sums up.
+    void ImportSpoken(const QList<ListedPhrase>& phrases, const QString& strFolder,
+                      const QList<QPair<int, QString>>& slotFiles);
 
     CVocataDlg* m_pWindow;
     IProfile* m_pProfile;
