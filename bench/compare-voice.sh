@@ -563,6 +563,13 @@ def lost(key):
         return "n/a"
     return "%d" % sum(1 for r in results if r["lost_" + key] > 50)
 
+if FIT:
+    for key in ("before", "ours", "sox"):
+        for r in results:
+            if r["lost_" + key] > 50:
+                print("--fit-trims cuts %s ms of speech from %s (%s)" %
+                      (r["lost_" + key], r["name"], key))
+
 def radio_sum(key):
     return sum(e[key] for e in radio.values())
 

@@ -15,9 +15,10 @@ const double kFrameSeconds = 0.010;
 const double kFloorShare = 0.1;
 const double kAboveFloorDb = 8.0;
 const double kBelowLoudestDb = 40.0;
-// A sound without a quieter stretch (a word from the first sample to the
-// last) has its floor in the speech; its speech is what is near its loudest.
-const double kUniformDb = 6.0;
+// Frames this close to the loudest are speech to a listener whatever the
+// floor: the tail of a word in a reverberant room, or a word from the first
+// sample to the last, whose floor lies in the speech itself.
+const double kAlwaysSpeechDb = 20.0;
 // Nothing this quiet is speech, whatever the sound around it.
 const double kAbsoluteGateDb = -70.0;
 const int kHangoverFrames = 25;
@@ -99,7 +100,7 @@ SpeechSpan SpeechFinder::Find(const float* pSamples, size_t nCount, double dSamp
         dLevel = Decibels(dLevel);
     const double dLoudestDb = *std::max_element(levelsDb.begin(), levelsDb.end());
     const double dAboveFloorDb =
-        std::min(NoiseFloorDb(levelsDb) + kAboveFloorDb, dLoudestDb - kUniformDb);
+        std::min(NoiseFloorDb(levelsDb) + kAboveFloorDb, dLoudestDb - kAlwaysSpeechDb);
     const double dThresholdDb =
         std::max({dAboveFloorDb, dLoudestDb - kBelowLoudestDb, kAbsoluteGateDb});
 

@@ -23,9 +23,9 @@ struct SpeechSpan
 // Finds the speech in a sound without the silence trims' own judgement, so
 // that what the trims cut can be held against it. The sound is judged in
 // 10 ms frames against a level the sound itself sets: the louder of its
-// noise floor (the level a tenth of its frames stay under) + 8 dB, at most
-// its loudest frame - 6 dB for a sound that is speech throughout, and its
-// loudest frame - 40 dB. Frames over that level count where they come three
+// noise floor (the level a tenth of its frames stay under) + 8 dB, but never
+// above its loudest frame - 20 dB (a reverberant tail, or a sound that is
+// speech throughout), and its loudest frame - 40 dB. Frames over that level count where they come three
 // or more in 50 ms (noise rises over the floor a frame at a time); they
 // belong to one stretch while
 // the gaps between them stay under 250 ms (a stop consonant, a breath

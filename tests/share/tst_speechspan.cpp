@@ -44,6 +44,15 @@ void TestSpeechSpan::find_data()
                                                                             .Noise(1.0, -42)
                                                                             .EightBit()
                                                                      << 1.0 << 1.95;
+    // A reverberant room: the pauses are full of the room, and the last
+    // word dies away over 200 ms, still within 20 dB of the loudest.
+    const QByteArray reverberant = M().Noise(0.3, -28)
+                                       .Vowel(0.5, -3)
+                                       .Vowel(0.1, -15)
+                                       .Vowel(0.1, -19)
+                                       .Noise(0.4, -28)
+                                       .EightBit();
+    QTest::newRow("a word dying away in a room") << reverberant << 0.3 << 1.0;
     QTest::newRow("two words and a breath pause")
         << M().Silence(0.4).Vowel(0.3, -3).Silence(0.2).Vowel(0.4, -6).Silence(0.4).EightBit()
         << 0.4 << 1.3;
