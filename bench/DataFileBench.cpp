@@ -91,7 +91,7 @@ void BM_LoadWaveFile(benchmark::State& state)
     const CWaveFile wave;
     CPhrase phrase;
     for (auto _ : state) {
-        if (!phrase.LoadWaveFile(wave.Path(), 0))
+        if (!phrase.LoadWaveFile(wave.Path(), LoadNotice::Silent))
             state.SkipWithError("load failed");
     }
     state.SetBytesProcessed(state.iterations() * kSoundLength);

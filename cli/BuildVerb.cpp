@@ -69,7 +69,7 @@ int RunBuild(const CCliArguments& args)
     for (const SlotFile& file : files) {
         CPhrase& phrase = *set.GetPhrase(file.nSlot);
         if (file.strPath.isEmpty()) {
-            phrase.Reset(0);
+            phrase.Reset(ResetSound::None);
             report.append(QStringLiteral("%1  emptied").arg(file.nSlot, 2));
             continue;
         }

@@ -61,7 +61,7 @@ int ReadDataSetFile(CD857Data& set, const QString& strPath, DamagedInput damaged
 int SaveDataSetFile(CD857Data& set, const QString& strPath)
 {
     QString strSavePath = strPath;
-    if (set.SaveToFile(strSavePath, 0))
+    if (set.SaveToFile(strSavePath, CDData::SaveName::Keep))
         return EXIT_DONE;
     return CliFail(set.GetFailure());
 }

@@ -94,7 +94,7 @@ int RunRecord(const CCliArguments& args)
     CPhrase phrase(&listener);
     listener.Watch(&phrase);
     // A phrase as the recording dialog keeps it: no chain, an empty sound.
-    phrase.Reset(1);
+    phrase.Reset(ResetSound::Empty);
 
     CQtSoundDeviceFactory factory;
     SetSoundDeviceFactory(&factory);

@@ -55,8 +55,8 @@ int CPhrase::GetSoundImageSize() const
 
 int CPhrase::ParseWave(const quint8* pImage, qint64 nLength)
 {
-    m_bLoaded = 0;
-    m_bEmptySound = 0;
+    m_bLoaded = false;
+    m_bEmptySound = false;
     ClosePlayDevice();
 
     const WaveImageParse parse = ParseWaveImage(pImage, nLength, m_Format);
@@ -69,7 +69,7 @@ int CPhrase::ParseWave(const quint8* pImage, qint64 nLength)
     PrefaultForWriting(m_RawSound.data(), nBody);
     std::memcpy(m_RawSound.data(), pImage + parse.nDataPos, size_t(nBody));
     if (nBody == 0)
-        m_bEmptySound = 1;
+        m_bEmptySound = true;
     m_Engine.RewindPlay();
     return 1;
 }
@@ -88,7 +88,7 @@ int CPhrase::WriteBlockHeader(quint8* pHeader) const
     return nImageSize;
 }
 
-int CPhrase::LoadWaveFile(const QString& strPath, int bNotify)
+int CPhrase::LoadWaveFile(const QString& strPath, LoadNotice notice)
 {
     ClosePlayDevice();
     CFileImage image;
@@ -99,10 +99,10 @@ int CPhrase::LoadWaveFile(const QString& strPath, int bNotify)
         m_strLoadProblem = DescribeReadFailure(read);
     if (bParsed) {
         SetText(strPath);
-        if (bNotify)
+        if (notice == LoadNotice::Notify)
             Notify(WM_PHRASE_UPDATE);
     }
-    m_bLoaded = bParsed;
+    m_bLoaded = bParsed != 0;
     return bParsed;
 }
 
@@ -136,7 +136,7 @@ int CPhrase::EnsureLoaded()
     const QString strPath = GetText();
     if (!FileExists(strPath))
         return 0;
-    return LoadWaveFile(strPath, 0);
+    return LoadWaveFile(strPath, LoadNotice::Silent);
 }
 
 void CPhrase::ResetRules()
@@ -158,7 +158,7 @@ void CPhrase::Reoptimize()
             m_nRulesLength = m_pOptimizer->WriteRules(m_Rules, nRoom);
         }
         if (m_Sound.isEmpty())
-            m_bEmptySound = 1;
+            m_bEmptySound = true;
     }
     m_Engine.RewindPlay();
     Notify(WM_PHRASE_UPDATE);
@@ -206,12 +206,12 @@ int CPhrase::ParseRules(const quint8* pRules, int& nRemaining)
     return nConsumed;
 }
 
-void CPhrase::Reset(int bEmptySound)
+void CPhrase::Reset(ResetSound sound)
 {
     m_Sound.clear();
     m_RawSound.clear();
-    m_bLoaded = 0;
-    m_bEmptySound = bEmptySound;
+    m_bLoaded = false;
+    m_bEmptySound = sound == ResetSound::Empty;
     ResetRules();
     m_pOptimizer.reset();
     m_strText.clear();
@@ -222,7 +222,7 @@ void CPhrase::CopyFrom(const CPhrase& source)
 {
     if (&source == this)
         return;
-    Reset(0);
+    Reset(ResetSound::None);
     m_Format = source.m_Format;
     m_bLoaded = source.m_bLoaded;
     m_bEmptySound = source.m_bEmptySound;
@@ -259,7 +259,7 @@ int CPhrase::StartRecord()
 void CPhrase::TakeRecording(const QByteArray& take)
 {
     m_RawSound = take;
-    m_bLoaded = 1;
+    m_bLoaded = true;
 }
 
 void CPhrase::CommitRawSound()

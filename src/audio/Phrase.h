@@ -11,6 +11,21 @@
 
 #include <memory>
 
+// What LoadWaveFile tells the phrase's owner.
+enum class LoadNotice
+{
+    Silent,
+    Notify,
+};
+
+// What a phrase holds after Reset: no sound at all, or an empty sound (a
+// block of a header alone).
+enum class ResetSound
+{
+    None,
+    Empty,
+};
+
 // One announcement phrase: its text (normally the path of the .wav file it
 // came from), the raw sound as read or recorded, the processed sound that is
 // played and stored, and the optimiser chain that turns one into the other.
@@ -18,9 +33,11 @@
 // happened by posted messages; a finished take becomes the raw sound.
 //
 // Its sound is in one of four states:
-// - no sound: nothing stored (new, Reset(0)); HasNoSound(), no data-file block.
-// - empty sound: a block of a header alone (Reset(1), a .wav file whose data
-//   is empty, or a chain that trimmed everything away); IsEmptySound().
+// - no sound: nothing stored (new, Reset(ResetSound::None)); HasNoSound(),
+//   no data-file block.
+// - empty sound: a block of a header alone (Reset(ResetSound::Empty), a .wav
+//   file whose data is empty, or a chain that trimmed everything away);
+//   IsEmptySound().
 // - raw only: ParseWave or a recording has set the raw sound, and the
 //   processed one is not yet made from it.
 // - processed: GetSound() is what is played and stored. Reoptimize makes it
@@ -63,7 +80,8 @@ public:
     // file block and returns the block's size; 0, writing nothing, when there
     // is no sound or it is longer than a block holds.
     int WriteBlockHeader(quint8* pHeader) const;
-    int LoadWaveFile(const QString& strPath, int bNotify);
+    // LoadNotice::Notify tells the owner (WM_PHRASE_UPDATE) when it loads.
+    int LoadWaveFile(const QString& strPath, LoadNotice notice);
     int SaveWaveFile(const QString& strPath);
     int EnsureLoaded();
     // Why the last ParseWave or LoadWaveFile refused its image or file, in
@@ -82,15 +100,15 @@ public:
     int GetRulesLength() const { return m_nRulesLength; }
 
     // Contents.
-    void Reset(int bEmptySound);
+    void Reset(ResetSound sound);
     void CopyFrom(const CPhrase& source);
     void CommitRawSound();
     int HasNoSound() const { return GetSoundImageSize() == 0 ? 1 : 0; }
     int GetSoundImageSize() const;
     const QByteArray& GetSound() const { return m_Sound; }
     const QByteArray& GetRawSound() const { return m_RawSound; }
-    bool IsEmptySound() const { return m_bEmptySound != 0; }
-    bool IsLoaded() const { return m_bLoaded != 0; }
+    bool IsEmptySound() const { return m_bEmptySound; }
+    bool IsLoaded() const { return m_bLoaded; }
     const CWaveFormat& GetFormat() const { return m_Format; }
     // The text is kept as the bytes it was read or made as, so a data file's
     // texts are written back unchanged; it is decoded only for display.
@@ -133,14 +151,14 @@ private:
 
     QPointer<QObject> m_pOwner;
     std::unique_ptr<COptimizer> m_pOptimizer;
-    int m_bLoaded = 0;
+    bool m_bLoaded = false;
     quint8 m_Rules[RULES_SIZE] = {};
     int m_nRulesLength = 0;
     CWaveFormat m_Format;
     QString m_strLoadProblem;
     QByteArray m_Sound;
     QByteArray m_RawSound;
-    int m_bEmptySound = 0;
+    bool m_bEmptySound = false;
     QByteArray m_strText;
     // Declared last, so destroyed first: it reads m_Sound as long as it lives.
     CPhraseEngine m_Engine;

@@ -74,7 +74,7 @@ CRecordingDlg::CRecordingDlg(QWidget* pParent, const QString& strPath)
     : QDialog(pParent), m_pPhrase(std::make_unique<CPhrase>(this)), m_strPath(strPath)
 {
     CreateControls();
-    m_pPhrase->Reset(1);
+    m_pPhrase->Reset(ResetSound::Empty);
     m_pPlayButton->setIcon(MakeIcon(IconShape::Play));
     m_pRecordButton->setIcon(MakeIcon(IconShape::Record));
     m_pStopButton->setIcon(MakeIcon(IconShape::Stop));

@@ -99,7 +99,7 @@ int CD857Data::ReadD604Into(CReadTarget& target, const quint8* pBytes, qint64 nS
         const quint32 nNext = EntryOffset(pBytes, k + 1);
         CPhrase* pPhrase = target.Phrase(nCurrent);
         if (nCur == nNext) {
-            pPhrase->Reset(0);
+            pPhrase->Reset(ResetSound::None);
             ++nCurrent;
             ++nTaken;
             continue;
@@ -128,6 +128,6 @@ int CD857Data::ReadD604Into(CReadTarget& target, const quint8* pBytes, qint64 nS
     if (nTaken == 0)
         return 0;
     for (int i = nCurrent; i < PHRASE_COUNT; ++i)
-        target.Phrase(i)->Reset(0);
+        target.Phrase(i)->Reset(ResetSound::None);
     return 1;
 }

@@ -288,7 +288,7 @@ int CD857Data::ReadD857Into(CReadTarget& target, const quint8* pBytes, qint64 nS
     if (blocks.nTaken == 0)
         return 0;
     for (int i = blocks.nFilled; i < PHRASE_COUNT; ++i)
-        target.Phrase(i)->Reset(0);
+        target.Phrase(i)->Reset(ResetSound::None);
     ReadD857Names(target, pBytes, nSize, blocks.nNameStart);
     return 1;
 }
@@ -302,7 +302,7 @@ CD857Data::BlocksRead CD857Data::ReadD857Blocks(CReadTarget& target, const quint
         const quint32 nCur = IndexEntry(pBytes, k);
         const quint32 nNext = IndexEntry(pBytes, k + 1);
         if (k < PHRASE_COUNT && nCur == nNext) {
-            target.Phrase(read.nFilled++)->Reset(0);
+            target.Phrase(read.nFilled++)->Reset(ResetSound::None);
             ++read.nTaken;
         } else if (k < PHRASE_COUNT) {
             qint64 nBlock = 0;

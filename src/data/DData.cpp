@@ -79,14 +79,14 @@ void CDData::SaveFolders()
                                    GetExistingFolder(m_strCurrentPhrase));
 }
 
-void CDData::PostDataChanged(int nParam)
+void CDData::PostDataChanged(DataChange change)
 {
-    PostWindowMessage(m_pOwner, WM_DATA_CHANGED, nParam);
+    ::PostDataChanged(m_pOwner, change);
 }
 
 void CDData::NotifyChanged()
 {
-    PostDataChanged(0);
+    PostDataChanged(DataChange::Refresh);
 }
 
 int CDData::QuerySaveChanges()
@@ -103,8 +103,10 @@ int CDData::QuerySaveChanges()
     switch (GetUserPrompt().ShowMessage(m_pOwner, strQuestion, PromptStyle::QuestionYesNoCancel)) {
     case IDYES: {
         QString strPath = m_strFilePath;
-        const int bAskName = GetLowerExtension(strPath) == m_strDefaultExt.toLower() ? 0 : 1;
-        return SaveToFile(strPath, bAskName);
+        const SaveName name = GetLowerExtension(strPath) == m_strDefaultExt.toLower()
+                                  ? SaveName::Keep
+                                  : SaveName::Ask;
+        return SaveToFile(strPath, name);
     }
     case IDNO:
         return 1;
@@ -113,7 +115,7 @@ int CDData::QuerySaveChanges()
     }
 }
 
-int CDData::SaveToFile(QString& strPath, int bAskName)
+int CDData::SaveToFile(QString& strPath, SaveName name)
 {
     m_strFailure.clear();
     const QString strOver = OverCapacityText();
@@ -123,9 +125,9 @@ int CDData::SaveToFile(QString& strPath, int bAskName)
     }
     if (strPath.isEmpty()) {
         strPath = LoadResourceString(IDS_UNTITLED);
-        bAskName = 1;
+        name = SaveName::Ask;
     }
-    if (bAskName) {
+    if (name == SaveName::Ask) {
         QString strChosen;
         if (!AskDataFileName(false, strPath, strChosen))
             return 0;
@@ -194,11 +196,11 @@ void CDData::OnFileNew()
 {
     if (QuerySaveChanges()) {
         for (auto& pPhrase : m_apPhrases)
-            pPhrase->Reset(0);
+            pPhrase->Reset(ResetSound::None);
         m_strFilePath.clear();
         m_bModified = 0;
     }
-    PostDataChanged(1);
+    PostDataChanged(DataChange::ReloadOptions);
 }
 
 bool CDData::OnFileOpen()
@@ -216,7 +218,7 @@ bool CDData::OnFileOpen()
                 GetUserPrompt().ShowMessage(m_pOwner, m_strReadWarning, PromptStyle::WarningOk);
         }
     }
-    PostDataChanged(0);
+    PostDataChanged(DataChange::Refresh);
     return bRead;
 }
 
@@ -228,19 +230,19 @@ void CDData::OnFileSave()
         OnFileSaveAs();
         return;
     }
-    if (SaveToFile(strPath, 0)) {
+    if (SaveToFile(strPath, SaveName::Keep)) {
         m_strFilePath = strPath;
         m_bModified = 0;
     }
-    PostDataChanged(0);
+    PostDataChanged(DataChange::Refresh);
 }
 
 void CDData::OnFileSaveAs()
 {
     QString strPath = m_strFilePath;
-    if (SaveToFile(strPath, 1)) {
+    if (SaveToFile(strPath, SaveName::Ask)) {
         m_strFilePath = strPath;
         m_bModified = 0;
     }
-    PostDataChanged(0);
+    PostDataChanged(DataChange::Refresh);
 }

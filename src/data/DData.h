@@ -1,6 +1,7 @@
 #pragma once
 
 #include "optimize/PhraseChains.h"
+#include "share/WindowMessages.h"
 
 #include <QList>
 #include <QPointer>
@@ -51,7 +52,7 @@ public:
     void LoadFolders();
     void SaveFolders();
 
-    // Posts WM_DATA_CHANGED with parameter 0 to the owner.
+    // Posts WM_DATA_CHANGED (DataChange::Refresh) to the owner.
     void NotifyChanged();
 
     void OnFileNew();
@@ -63,9 +64,14 @@ public:
     // Asks whether to save a modified set; 1 means go on, 0 means stop.
     int QuerySaveChanges();
 
-    // Size check, the Save dialog when bAskName is set or strPath is empty,
-    // then WriteDataFile. strPath becomes the path chosen in the dialog.
-    int SaveToFile(QString& strPath, int bAskName);
+    enum class SaveName
+    {
+        Keep, // strPath as it is, unless it is empty
+        Ask,  // the Save dialog first
+    };
+    // Size check, the Save dialog when name is Ask or strPath is empty, then
+    // WriteDataFile. strPath becomes the path chosen in the dialog.
+    int SaveToFile(QString& strPath, SaveName name);
 
     int GetMaxDataSize() const { return m_nMaxDataSize; }
     // Why the set cannot be saved for its size: "Over Maximum Size", then the
@@ -102,7 +108,7 @@ protected:
     QString m_strFailure;
 
 private:
-    void PostDataChanged(int nParam);
+    void PostDataChanged(DataChange change);
     // The slots of the nCount phrases with the largest blocks, largest first.
     QList<int> LargestPhrases(int nCount) const;
     // The Open or Save dialog for data files, starting in the folder of the

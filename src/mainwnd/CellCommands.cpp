@@ -237,7 +237,7 @@ bool CCellCommands::LoadDroppedSound(int nPhrase, const QString& strPath)
 bool CCellCommands::TakeSound(int nPhrase, const QString& strPath)
 {
     CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
-    if (!pPhrase->LoadWaveFile(strPath, 1))
+    if (!pPhrase->LoadWaveFile(strPath, LoadNotice::Notify))
         return false;
     m_pArrival->GiveChain(*pPhrase);
     return true;

@@ -100,7 +100,8 @@ QByteArray CPhrasePreviewPane::SourceOf(const CPhrase& phrase)
     if (strPath != m_strFilePath || info.lastModified() != m_FileTime ||
         info.size() != m_nFileSize) {
         CPhrase scratch;
-        m_FileSound = scratch.LoadWaveFile(strPath, 0) ? scratch.GetRawSound() : QByteArray();
+        m_FileSound = scratch.LoadWaveFile(strPath, LoadNotice::Silent) ? scratch.GetRawSound()
+                                                                        : QByteArray();
         m_strFilePath = strPath;
         m_FileTime = info.lastModified();
         m_nFileSize = info.size();

@@ -63,7 +63,7 @@ void CRowEditor::Delete(const QVector<int>& phrases)
                                        CPhraseHistory::CountOf(phrases.size(), "row"));
     for (const int nPhrase : phrases) {
         if (CPhrase* pPhrase = m_pData->GetPhrase(nPhrase))
-            pPhrase->Reset(0);
+            pPhrase->Reset(ResetSound::None);
     }
 }
 
@@ -179,7 +179,7 @@ void CRowEditor::CopySources(const QVector<int>& sources, int nFirstTarget, bool
         pTarget->CopyFrom(*pCopy);
         if (bMove) {
             if (CPhrase* pSource = m_pData->GetPhrase(nSource))
-                pSource->Reset(0);
+                pSource->Reset(ResetSound::None);
         }
     }
 }

@@ -170,7 +170,7 @@ void CVocataDlg::CreateCommands()
         [this] { m_pSpeech->SpeakText(); },
         [this](bool bSelectCurrent) {
             if (bSelectCurrent)
-                PostWindowMessage(this, WM_DATA_CHANGED, 2);
+                PostDataChanged(this, DataChange::SelectCurrent);
             else
                 RefreshGrid();
         });
@@ -386,11 +386,11 @@ void CVocataDlg::ImportAndConvert()
         ImportSoundFiles(nPhrase, conversion.wavePaths, QStringLiteral("Import and Convert"));
 }
 
-void CVocataDlg::OnDataChanged(int nWhat)
+void CVocataDlg::OnDataChanged(DataChange change)
 {
-    if (nWhat == 1)
+    if (change == DataChange::ReloadOptions)
         m_pOptions->LoadSettings();
-    else if (nWhat == 2)
+    else if (change == DataChange::SelectCurrent)
         m_pGrid->SetCurrentRow(m_pGrid->GetHeaderRowCount() + m_pData->GetCurrent());
     RefreshGrid();
 }
@@ -425,7 +425,7 @@ bool CVocataDlg::event(QEvent* pEvent)
         RefreshGrid();
         return true;
     case WM_DATA_CHANGED:
-        OnDataChanged(static_cast<int>(static_cast<CWindowMessage*>(pEvent)->WParam()));
+        OnDataChanged(static_cast<DataChange>(static_cast<CWindowMessage*>(pEvent)->WParam()));
         return true;
     default:
         return QDialog::event(pEvent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwnd/GridColumns.h"
+#include "share/WindowMessages.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -74,7 +75,7 @@ public:
     void ImportAndConvert();
     CImportVoiceChoice* GetVoiceChoice() const { return m_pVoiceChoice; }
 
-    void OnDataChanged(int nWhat);
+    void OnDataChanged(DataChange change);
     void OnGridCellChanged();
     void OnHelp();
 

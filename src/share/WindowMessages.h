@@ -14,7 +14,16 @@ enum WindowMessage : int
     WM_PHRASE_RECORD_END = 0x8103, // phrase -> owner: recording device closed
     WM_PHRASE_OUT_DONE = 0x8104,   // engine -> itself: output buffer came back
     WM_PHRASE_IN_DATA = 0x8105,    // engine -> itself: input buffer came back
-    WM_DATA_CHANGED = 0x8201,      // data set -> main window: refresh (parameter 0, 1 or 2)
+    WM_DATA_CHANGED = 0x8201,      // data set -> main window: refresh (a DataChange)
+};
+
+// What WM_DATA_CHANGED asks of the main window besides refreshing the grid;
+// its parameter is the number.
+enum class DataChange : int
+{
+    Refresh = 0,
+    ReloadOptions = 1, // the options panel shows the current phrase's chain again
+    SelectCurrent = 2, // the current phrase's row becomes the grid's current row
 };
 
 class CWindowMessage : public QEvent
@@ -37,4 +46,10 @@ inline void PostWindowMessage(QObject* pTarget, int nMessage, qintptr wParam = 0
 {
     if (pTarget)
         QCoreApplication::postEvent(pTarget, new CWindowMessage(nMessage, wParam));
+}
+
+// Posts WM_DATA_CHANGED with change to pTarget, a main window.
+inline void PostDataChanged(QObject* pTarget, DataChange change)
+{
+    PostWindowMessage(pTarget, WM_DATA_CHANGED, static_cast<qintptr>(change));
 }

@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(m_pFactory->m_nOutputsCreated, 0);
 
         // An empty sound ends at once without a device.
-        m_pPhrase->Reset(1);
+        m_pPhrase->Reset(ResetSound::Empty);
         QCOMPARE(m_pPhrase->Play(), 1);
         DrainMessages();
         QCOMPARE(m_pOwner->m_messages, QList<int>{WM_PHRASE_PLAY_END});

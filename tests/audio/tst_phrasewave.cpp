@@ -181,7 +181,7 @@ void TestPhraseWave::keepsStatedByteRate()
     QVERIFY(WriteFile(strIn, image));
 
     CPhrase phrase;
-    QCOMPARE(phrase.LoadWaveFile(strIn, 0), 1);
+    QCOMPARE(phrase.LoadWaveFile(strIn, LoadNotice::Silent), 1);
     phrase.Reoptimize();
     QCOMPARE(phrase.SaveWaveFile(strOut), 1);
     QCOMPARE(ReadFile(strOut).toHex(), image.toHex());
@@ -218,7 +218,7 @@ void TestPhraseWave::largeFilesRefusedUnread()
 
     CPhrase phrase;
     phrase.SetText(QStringLiteral("before"));
-    QCOMPARE(phrase.LoadWaveFile(strPath, 0), nLoaded);
+    QCOMPARE(phrase.LoadWaveFile(strPath, LoadNotice::Silent), nLoaded);
     QCOMPARE(phrase.GetText(), nLoaded ? strPath : QStringLiteral("before"));
     QCOMPARE(phrase.GetRawSound().size(), nLoaded ? nFileSize - 44 : 0);
     QCOMPARE(phrase.GetLoadProblem().startsWith(QLatin1String("the file has")), !nLoaded);
@@ -237,7 +237,7 @@ void TestPhraseWave::emptyDataChunk()
     phrase.Reoptimize();
     QCOMPARE(phrase.GetSound(), Ramp(50));
 
-    QCOMPARE(phrase.LoadWaveFile(strEmpty, 0), 1);
+    QCOMPARE(phrase.LoadWaveFile(strEmpty, LoadNotice::Silent), 1);
     QVERIFY(phrase.IsLoaded());
     QCOMPARE(phrase.GetText(), strEmpty);
     QCOMPARE(phrase.GetSound(), Ramp(50)); // the processed sound follows only at Reoptimize
@@ -476,11 +476,11 @@ void TestPhraseWave::postsUpdates()
     QVERIFY(WriteFile(strPath, CWaveBuilder::Standard(Ramp(10))));
     auto* pOwner = new MessageSink;
     CPhrase phrase(pOwner);
-    QCOMPARE(phrase.LoadWaveFile(strPath, 0), 1);
+    QCOMPARE(phrase.LoadWaveFile(strPath, LoadNotice::Silent), 1);
     QCoreApplication::sendPostedEvents();
     QVERIFY(pOwner->m_messages.isEmpty());
 
-    QCOMPARE(phrase.LoadWaveFile(strPath, 1), 1);
+    QCOMPARE(phrase.LoadWaveFile(strPath, LoadNotice::Notify), 1);
     phrase.Reoptimize();
     QVERIFY(pOwner->m_messages.isEmpty()); // posted, not sent
     QCoreApplication::sendPostedEvents();

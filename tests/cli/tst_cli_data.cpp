@@ -97,7 +97,7 @@ void TestCliData::buildThenInfo()
 
     // The program's own path: load, chain from the options, re-optimise.
     CPhrase expected;
-    QVERIFY(expected.LoadWaveFile(Path("b.wav"), 0));
+    QVERIFY(expected.LoadWaveFile(Path("b.wav"), LoadNotice::Silent));
     OptimizeSettings settings;
     settings.bSoundLevel = true;
     settings.bEndCut = true;
@@ -192,10 +192,10 @@ void TestCliData::buildFromABase()
     CD857Data expected;
     QCOMPARE(expected.ReadDataFile(Path("base.D857")), 1);
     CPhrase& replaced = *expected.GetPhrase(1);
-    QVERIFY(replaced.LoadWaveFile(Path("b.wav"), 0));
+    QVERIFY(replaced.LoadWaveFile(Path("b.wav"), LoadNotice::Silent));
     replaced.SetOptimizer(CreateOptimizerChain(OptimizeSettings()));
     replaced.Reoptimize();
-    expected.GetPhrase(2)->Reset(0);
+    expected.GetPhrase(2)->Reset(ResetSound::None);
     CD857Data edited;
     QCOMPARE(edited.ReadDataFile(Path("edited.D857")), 1);
     ComparePhrases(edited, expected);

@@ -27,7 +27,7 @@ QByteArray Voice(int nLength, int nSwing)
 QByteArray ProgramResult(const QString& strPath, const OptimizeSettings& settings)
 {
     CPhrase phrase;
-    if (!phrase.LoadWaveFile(strPath, 0))
+    if (!phrase.LoadWaveFile(strPath, LoadNotice::Silent))
         return QByteArray();
     phrase.SetOptimizer(CreateOptimizerChain(settings));
     phrase.Reoptimize();

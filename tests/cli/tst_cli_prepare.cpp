@@ -105,7 +105,7 @@ void TestCliPrepare::converts()
     QCOMPARE(result.strErr, QString());
     QCOMPARE(result.StrOut(), Expand({out}).first());
     CPhrase phrase;
-    QVERIFY(phrase.LoadWaveFile(m_strTarget, 0));
+    QVERIFY(phrase.LoadWaveFile(m_strTarget, LoadNotice::Silent));
     QCOMPARE(phrase.GetRawSound().size(), 8000);
     const ToneMeasure tone = MeasureTone(phrase.GetRawSound());
     QVERIFY2(std::abs(tone.dFrequency - 440) < 5, qPrintable(QString::number(tone.dFrequency)));

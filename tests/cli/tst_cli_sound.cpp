@@ -107,7 +107,7 @@ private slots:
         QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
 
         CPhrase take;
-        QVERIFY(take.LoadWaveFile(strOut, 0));
+        QVERIFY(take.LoadWaveFile(strOut, LoadNotice::Silent));
         QVERIFY(take.GetFormat() == kFixedWaveFormat);
         // One second, and at most the part of a buffer that was being filled.
         QVERIFY2(take.GetRawSound().size() >= 8000 && take.GetRawSound().size() < 10000,
@@ -162,7 +162,7 @@ private slots:
         CliResult result = RunCli({QStringLiteral("record"), QStringLiteral("10"), strOut});
         QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
         CPhrase take;
-        QVERIFY(take.LoadWaveFile(strOut, 0));
+        QVERIFY(take.LoadWaveFile(strOut, LoadNotice::Silent));
         QVERIFY2(take.GetRawSound().size() <= CD857Data::MAX_SOUND_LENGTH,
                  qPrintable(QString::number(take.GetRawSound().size())));
         result = RunCli({QStringLiteral("build"), QStringLiteral("-o"),

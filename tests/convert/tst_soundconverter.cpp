@@ -162,7 +162,7 @@ void TestSoundConverter::writesWaveTheLoaderTakes()
     QCOMPARE(qFromLittleEndian<quint16>(p + 34), quint16(8));
 
     CPhrase phrase;
-    QVERIFY(phrase.LoadWaveFile(strTarget, 0));
+    QVERIFY(phrase.LoadWaveFile(strTarget, LoadNotice::Silent));
     QCOMPARE(phrase.GetRawSound(), samples);
 }
 

@@ -418,7 +418,7 @@ void TestDataSet::sizeCheck()
     QCOMPARE(m_pSet->GetDataSize(), 3762324 + nExtra);
 
     QString strPath = Path("max.D857");
-    QCOMPARE(m_pSet->SaveToFile(strPath, 0), 0);
+    QCOMPARE(m_pSet->SaveToFile(strPath, CDData::SaveName::Keep), 0);
     QCOMPARE(m_pPrompt->m_messages.size(), 1);
     const QString strMessage = m_pPrompt->m_messages[0].strText;
     if (nExtra)
@@ -478,7 +478,7 @@ void TestDataSet::overCapacityText()
     QCOMPARE(m_pSet->OverCapacityText(), strText);
 
     QString strPath = Path("set.D857");
-    m_pSet->SaveToFile(strPath, 0);
+    m_pSet->SaveToFile(strPath, CDData::SaveName::Keep);
     if (strText.isEmpty())
         return;
     QCOMPARE(m_pPrompt->m_messages.size(), 1);

@@ -408,7 +408,8 @@ void TestAccessibility::previewSaysWhatTheTrimsKeep()
         TurnOnEveryRule();
     // The preview runs the chain on the raw sound, which a loaded file keeps.
     if (bSound)
-        QVERIFY(m_pDlg->GetData()->GetPhrase(0)->LoadWaveFile(WriteWave("zero.wav", samples), 0));
+        QVERIFY(m_pDlg->GetData()->GetPhrase(0)->LoadWaveFile(WriteWave("zero.wav", samples),
+                                                              LoadNotice::Silent));
     m_pDlg->GetOptions()->ApplyToPhrase(0);
     m_pDlg->RefreshGrid();
 

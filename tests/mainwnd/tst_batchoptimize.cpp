@@ -72,7 +72,7 @@ void TestBatchOptimize::cleanup()
 void TestBatchOptimize::LoadWithoutChain(int nPhrase, const QString& strPath)
 {
     QVERIFY(!strPath.isEmpty());
-    QVERIFY(Phrase(nPhrase)->LoadWaveFile(strPath, 0));
+    QVERIFY(Phrase(nPhrase)->LoadWaveFile(strPath, LoadNotice::Silent));
     Phrase(nPhrase)->SetOptimizer(nullptr);
     Phrase(nPhrase)->Reoptimize();
 }

@@ -95,7 +95,7 @@ void TestImportConvert::convertsToOfferedName()
 
     // The Open cell's own loader takes the result.
     CPhrase phrase;
-    QVERIFY(phrase.LoadWaveFile(result.wavePaths.value(0), 0));
+    QVERIFY(phrase.LoadWaveFile(result.wavePaths.value(0), LoadNotice::Silent));
     QVERIFY(std::abs(phrase.GetRawSound().size() - 8000) <= 1);
 }
 
@@ -212,7 +212,7 @@ void TestImportConvert::warnsAboutSoundTooLongForSlot()
                  prompt.m_messages[0].strText.contains(QLatin1String("at most 9.99 seconds")),
              qPrintable(prompt.m_messages[0].strText));
     CPhrase phrase;
-    QVERIFY(phrase.LoadWaveFile(result.wavePaths.value(0), 0));
+    QVERIFY(phrase.LoadWaveFile(result.wavePaths.value(0), LoadNotice::Silent));
     QCOMPARE(phrase.GetRawSound().size(), 100000);
 }
 

@@ -81,7 +81,7 @@ void TestKeepSounds::cleanup()
 
 void TestKeepSounds::Load(int nPhrase, const QString& strPath)
 {
-    QVERIFY(Phrase(nPhrase)->LoadWaveFile(strPath, 0));
+    QVERIFY(Phrase(nPhrase)->LoadWaveFile(strPath, LoadNotice::Silent));
     Phrase(nPhrase)->Reoptimize();
 }
 
@@ -188,7 +188,7 @@ void TestKeepSounds::trimsNeverEmptyASound()
 
 void TestKeepSounds::emptySoundStaysEmpty()
 {
-    Phrase(7)->Reset(1);
+    Phrase(7)->Reset(ResetSound::Empty);
     m_pDlg->RefreshGrid();
     ClickCell(7, CVocataDlg::COLUMN_PLAY);
     QVERIFY(m_pPrompt->m_messages.isEmpty());
@@ -286,7 +286,8 @@ void TestKeepSounds::importOverTheCapacitySaysSoAtOnce()
     CD857Data* pData = m_pDlg->GetData();
     const int nLong = pData->GetMaxDataSize() - pData->GetDataSize() - CPhrase::WAVE_HEADER_SIZE -
                       nRoom + Phrase(LOUD)->GetSoundImageSize();
-    QVERIFY(Phrase(LOUD)->LoadWaveFile(WriteWave("long.wav", QByteArray(nLong, '\x90')), 0));
+    QVERIFY(Phrase(LOUD)->LoadWaveFile(WriteWave("long.wav", QByteArray(nLong, '\x90')),
+                                       LoadNotice::Silent));
     Phrase(LOUD)->Reoptimize();
     TopTrim()->setChecked(false);
     m_pDlg->GetOptions()->ApplyToPhrase(20);

@@ -109,7 +109,7 @@ void TestSpeechCut::TickTrims(bool bLevel)
 void TestSpeechCut::Load(int nPhrase, const QByteArray& samples, const OptimizeSettings* pSettings)
 {
     const QString strPath = WriteWave(QStringLiteral("%1.wav").arg(nPhrase), samples);
-    QVERIFY(Phrase(nPhrase)->LoadWaveFile(strPath, 0));
+    QVERIFY(Phrase(nPhrase)->LoadWaveFile(strPath, LoadNotice::Silent));
     Phrase(nPhrase)->SetOptimizer(pSettings ? CreateOptimizerChain(*pSettings) : nullptr);
     Phrase(nPhrase)->Reoptimize();
     QCoreApplication::sendPostedEvents();

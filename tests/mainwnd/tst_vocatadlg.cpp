@@ -518,13 +518,13 @@ void TestVocataDlg::dataChangedMessages()
 
     // 2: the row of the current phrase becomes the grid's current row.
     m_pDlg->GetData()->SetCurrent(10);
-    PostWindowMessage(m_pDlg.get(), WM_DATA_CHANGED, 2);
+    PostDataChanged(m_pDlg.get(), DataChange::SelectCurrent);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(m_pDlg->GetGrid()->GetCurrentRow(), 11);
 
     // 1 (after New): the panel goes back to the stored settings.
     QVERIFY(m_pProfile->WriteProfileInt("Vocata", "TopCut", 1));
-    PostWindowMessage(m_pDlg.get(), WM_DATA_CHANGED, 1);
+    PostDataChanged(m_pDlg.get(), DataChange::ReloadOptions);
     QCoreApplication::sendPostedEvents();
     QVERIFY(pTopCut->isChecked());
 }
