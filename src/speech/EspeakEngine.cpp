@@ -26,9 +26,10 @@ QList<Variant> NumberedVariants()
 {
     static const QRegularExpression numbered(QStringLiteral("^([fm])(\\d)$"));
     QList<Variant> variants;
-    espeak_VOICE spec{};
-    spec.languages = "variant";
-    for (const espeak_VOICE** ppVoice = espeak_ListVoices(&spec); ppVoice && *ppVoice; ++ppVoice) {
+    espeak_VOICE variantQuery{};
+    variantQuery.languages = "variant";
+    for (const espeak_VOICE** ppVoice = espeak_ListVoices(&variantQuery); ppVoice && *ppVoice;
+         ++ppVoice) {
         const QString strIdentifier = QString::fromUtf8((*ppVoice)->identifier);
         if (!strIdentifier.startsWith(QLatin1String(kVariantFolder)))
             continue;
