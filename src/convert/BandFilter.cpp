@@ -21,7 +21,7 @@ CBandFilter::CBandFilter(Kind kind, double dCornerHz, double dSampleRate)
         const double dA0 = 1 + dAlpha;
         const double dEdge = kind == Kind::HighPass ? (1 + dCos) / 2 : (1 - dCos) / 2;
         const double dMiddle = kind == Kind::HighPass ? -(1 + dCos) : 1 - dCos;
-        Section& section = m_sections[i];
+        CBiquadSection& section = m_sections[i];
         section.b0 = dEdge / dA0;
         section.b1 = dMiddle / dA0;
         section.b2 = dEdge / dA0;
@@ -32,13 +32,6 @@ CBandFilter::CBandFilter(Kind kind, double dCornerHz, double dSampleRate)
 
 void CBandFilter::Process(float* pSamples, size_t nCount)
 {
-    for (Section& s : m_sections) {
-        for (size_t i = 0; i < nCount; ++i) {
-            const double dIn = pSamples[i];
-            const double dOut = s.b0 * dIn + s.z1;
-            s.z1 = s.b1 * dIn - s.a1 * dOut + s.z2;
-            s.z2 = s.b2 * dIn - s.a2 * dOut;
-            pSamples[i] = float(dOut);
-        }
-    }
+    for (CBiquadSection& section : m_sections)
+        section.Process(pSamples, nCount);
 }

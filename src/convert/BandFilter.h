@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BiquadSection.h"
+
 #include <array>
 #include <cstddef>
 
@@ -21,13 +23,5 @@ public:
     void Process(float* pSamples, size_t nCount);
 
 private:
-    // One biquad in transposed direct form II; its state is kept in double
-    // so that a low corner at a low rate keeps its precision.
-    struct Section
-    {
-        double b0, b1, b2, a1, a2;
-        double z1 = 0, z2 = 0;
-    };
-
-    std::array<Section, 2> m_sections;
+    std::array<CBiquadSection, 2> m_sections;
 };

@@ -35,7 +35,8 @@ CPhaseRotator::CPhaseRotator(Layout layout, double dSampleRate)
         const double dOmega = 2 * M_PI * centre.dHz / dSampleRate;
         const double dAlpha = std::sin(dOmega) / (2 * centre.dQ);
         const double dA0 = 1 + dAlpha;
-        m_sections.push_back({-2 * std::cos(dOmega) / dA0, (1 - dAlpha) / dA0});
+        m_sections.push_back(
+            CBiquadSection::AllPass(-2 * std::cos(dOmega) / dA0, (1 - dAlpha) / dA0));
     };
     if (layout == Layout::Full)
         std::for_each(std::begin(kFull), std::end(kFull), add);
@@ -45,13 +46,6 @@ CPhaseRotator::CPhaseRotator(Layout layout, double dSampleRate)
 
 void CPhaseRotator::Process(float* pSamples, size_t nCount)
 {
-    for (Section& s : m_sections) {
-        for (size_t i = 0; i < nCount; ++i) {
-            const double dIn = pSamples[i];
-            const double dOut = s.a2 * dIn + s.z1;
-            s.z1 = s.a1 * dIn - s.a1 * dOut + s.z2;
-            s.z2 = dIn - s.a2 * dOut;
-            pSamples[i] = float(dOut);
-        }
-    }
+    for (CBiquadSection& section : m_sections)
+        section.Process(pSamples, nCount);
 }

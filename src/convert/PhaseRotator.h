@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BiquadSection.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -26,13 +28,5 @@ public:
     void Process(float* pSamples, size_t nCount);
 
 private:
-    // One all-pass biquad in transposed direct form II: b0 = a2, b1 = a1,
-    // b2 = 1; state in double as in the band filters.
-    struct Section
-    {
-        double a1, a2;
-        double z1 = 0, z2 = 0;
-    };
-
-    std::vector<Section> m_sections;
+    std::vector<CBiquadSection> m_sections;
 };
