@@ -5,13 +5,13 @@
 // Qt's offscreen platform.
 #include "SpeechLikeSound.h"
 #include "app/SingleInstance.h"
-#include "app/XmlProfile.h"
+#include "app/core/XmlProfile.h"
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
 #include "mainwnd/EditCommands.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/VocataDlg.h"
-#include "optimize/OptimizeRulesDlg.h"
+#include "optimize/widgets/OptimizeRulesDlg.h"
 #include "support/WaveBuilder.h"
 
 #include <QAction>

@@ -15,8 +15,8 @@
 //
 // FLOAT.f32 holds one 32-bit float in the machine's byte order (full scale
 // -1 to 1) for each sample of OUT.wav.
+#include "audio/VoiceSettings.h"
 #include "convert/SoundConverter.h"
-#include "convert/VoiceSettings.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/SoundConversion.h"
+#include "audio/SoundConversion.h"
 
 #include <QString>
 

@@ -111,7 +111,7 @@ QString InputAmongTargets(const QStringList& inputs, const QStringList& targets)
 bool Convert(ISoundConversion& converter, const QString& strIn, bool bProgress, QByteArray& samples,
              QString& strFault)
 {
-    CSoundConverter::Outcome outcome;
+    ConversionOutcome outcome;
     if (strIn == QLatin1String("-")) {
         QByteArray input;
         if (!ReadStandardInput(input, std::numeric_limits<qint64>::max(), strFault))
@@ -122,7 +122,7 @@ bool Convert(ISoundConversion& converter, const QString& strIn, bool bProgress, 
     }
     if (bProgress)
         ClearProgress();
-    if (outcome == CSoundConverter::Outcome::Done)
+    if (outcome == ConversionOutcome::Done)
         return true;
     strFault = converter.Fault();
     return false;

@@ -1,7 +1,7 @@
 #include "CliVerbs.h"
 
 #include "audio/Phrase.h"
-#include "audio/QtSoundDevice.h"
+#include "audio/devices/QtSoundDevice.h"
 #include "share/WindowMessages.h"
 
 #include <QCoreApplication>

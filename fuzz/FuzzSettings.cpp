@@ -2,7 +2,7 @@
 // file itself names, which re-serialises the whole file, and the read of that
 // entry afterwards.
 #include "FuzzSupport.h"
-#include "app/XmlProfile.h"
+#include "app/core/XmlProfile.h"
 
 #include <QByteArray>
 #include <QXmlStreamReader>

@@ -1,7 +1,9 @@
 # Checks that every quoted include in src/ points down the folder order, so
-# the libraries can be linked one way. From the bottom up:
-#   resources, share < controls < optimize (the chain) < audio
-#   < data, convert < optimize (the panel), speech < mainwnd < app
+# the libraries can be linked one way. Each folder, a subfolder included, has
+# its level; from the bottom up:
+#   resources, share < controls < optimize (the chain) < audio (the phrase)
+#   < audio/devices, data, convert, app/core
+#   < app/access, audio/widgets, optimize/widgets, speech < mainwnd < app
 # A file may include files of its own level and below. Run as
 #   cmake -DSOURCE_DIR=<src> -P CheckIncludeOrder.cmake
 # It names every upward include and every folder it does not know.
@@ -17,22 +19,21 @@ set(LEVEL_share 0)
 set(LEVEL_controls 1)
 set(LEVEL_optimize 2)
 set(LEVEL_audio 3)
+set(LEVEL_audio/devices 4)
 set(LEVEL_data 4)
 set(LEVEL_convert 4)
+set(LEVEL_app/core 4)
+set(LEVEL_app/access 5)
+set(LEVEL_audio/widgets 5)
+set(LEVEL_optimize/widgets 5)
 set(LEVEL_speech 5)
-set(LEVEL_optimize_panel 5)
 set(LEVEL_mainwnd 6)
 set(LEVEL_app 7)
-# Files of a folder that sit higher than the rest of it.
-set(PANEL_FILES "optimize/OptimizeRulesDlg.h" "optimize/OptimizeRulesDlg.cpp")
 
 # The level of the file at the path relative to src/ into OUT; empty when its
 # folder is not in the order.
 function(level_of RELATIVE OUT)
-    string(REGEX REPLACE "/.*" "" folder "${RELATIVE}")
-    if(RELATIVE IN_LIST PANEL_FILES)
-        set(folder optimize_panel)
-    endif()
+    get_filename_component(folder "${RELATIVE}" DIRECTORY)
     if(DEFINED LEVEL_${folder})
         set(${OUT} ${LEVEL_${folder}} PARENT_SCOPE)
     else()

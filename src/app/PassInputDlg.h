@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AccessMode.h"
+#include "app/core/AccessMode.h"
 
 #include <QDialog>
 #include <QString>

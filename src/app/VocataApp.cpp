@@ -1,10 +1,10 @@
 #include "app/VocataApp.h"
 
-#include "app/AccessMode.h"
-#include "app/AccessPasswords.h"
 #include "app/PassInputDlg.h"
 #include "app/SingleInstance.h"
-#include "app/XmlProfile.h"
+#include "app/access/AccessPasswords.h"
+#include "app/core/AccessMode.h"
+#include "app/core/XmlProfile.h"
 #include "mainwnd/FileDrop.h"
 #include "mainwnd/VocataDlg.h"
 #include "share/HLogPrint.h"

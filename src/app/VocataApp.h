@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/WidgetPrompt.h"
-#include "audio/QtSoundDevice.h"
+#include "audio/devices/QtSoundDevice.h"
 
 #include <QString>
 #include <QStringList>

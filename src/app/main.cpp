@@ -1,5 +1,5 @@
-#include "app/CommandLineInfo.h"
 #include "app/VocataApp.h"
+#include "app/core/CommandLineInfo.h"
 
 #include <QApplication>
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "SoundConversion.h"
+#include "SoundConverter.h"
+#include "audio/SoundConversion.h"
 
 // CSoundConverter behind ISoundConversion, for code that takes a conversion
 // through the interface: the converter module hands it out, and the window,

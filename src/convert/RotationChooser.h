@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VoiceSettings.h"
+#include "audio/VoiceSettings.h"
 
 #include <vector>
 

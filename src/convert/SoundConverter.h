@@ -1,7 +1,8 @@
 #pragma once
 
 #include "SpeechLoudness.h"
-#include "VoiceSettings.h"
+#include "audio/SoundConversion.h"
+#include "audio/VoiceSettings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,16 +24,8 @@ class CSoundFileReader;
 class CSoundConverter
 {
 public:
-    // Told the input frames read so far and the frames the input holds (0
-    // when it does not say); returning false cancels the conversion.
-    using Progress = std::function<bool(qint64 nDone, qint64 nTotal)>;
-
-    enum class Outcome
-    {
-        Done,
-        Cancelled,
-        Failed, // Fault() says why
-    };
+    using Progress = ConversionProgress;
+    using Outcome = ConversionOutcome; // Failed: Fault() says why
 
     // The longest result taken by default: the largest .wav file the
     // program loads.

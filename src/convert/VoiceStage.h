@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SpeechLoudness.h"
-#include "VoiceSettings.h"
+#include "audio/VoiceSettings.h"
 
 #include <QtGlobal>
 

@@ -43,8 +43,8 @@ public:
     void SetPhrasePath(const QString& strPath) { m_strCurrentPhrase = strPath; }
     QString GetDataPath() const { return m_strCurrentDat; }
 
-    int IsModified() const { return m_bModified; }
-    void SetModified(int bModified) { m_bModified = bModified; }
+    bool IsModified() const { return m_bModified; }
+    void SetModified(bool bModified) { m_bModified = bModified; }
     int GetCurrent() const override { return m_nCurrent; }
     void SetCurrent(int nCurrent) { m_nCurrent = nCurrent; }
     bool SetPhraseChain(int nIndex, std::unique_ptr<COptimizer> pChain) override;
@@ -117,7 +117,7 @@ private:
 
     QString m_strCurrentDat;
     QString m_strCurrentPhrase;
-    int m_bModified = 0;
+    bool m_bModified = false;
     std::array<std::unique_ptr<CPhrase>, PHRASE_COUNT> m_apPhrases;
     QPointer<QObject> m_pOwner;
     IProfile* m_pProfile;

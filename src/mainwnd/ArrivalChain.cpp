@@ -1,8 +1,8 @@
 #include "mainwnd/ArrivalChain.h"
 
 #include "audio/Phrase.h"
-#include "optimize/OptimizeRulesDlg.h"
 #include "optimize/TrimFitter.h"
+#include "optimize/widgets/OptimizeRulesDlg.h"
 #include "share/Profile.h"
 
 #include <QAction>

@@ -1,14 +1,14 @@
 #include "mainwnd/CellCommands.h"
 
 #include "audio/Phrase.h"
-#include "audio/RecordingDlg.h"
+#include "audio/widgets/RecordingDlg.h"
 #include "data/D857Data.h"
 #include "mainwnd/ArrivalChain.h"
 #include "mainwnd/GridColumns.h"
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/PhraseWarnings.h"
 #include "mainwnd/SpeechCutNotice.h"
-#include "optimize/OptimizeRulesDlg.h"
+#include "optimize/widgets/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
 #include "share/PathHelpers.h"
 #include "share/UserPrompt.h"
@@ -135,7 +135,7 @@ int CCellCommands::PlayPhrase(int nPhrase, bool bImported)
             m_pOwner, PhraseWarnings::NotPlayed(nPhrase, bImported, strReason.left(256)),
             PromptStyle::ErrorOk);
     }
-    m_pData->SetModified(1);
+    m_pData->SetModified(true);
     return 1;
 }
 

@@ -5,7 +5,7 @@
 #include "mainwnd/RowClipboard.h"
 #include "mainwnd/RowEditor.h"
 #include "mainwnd/SpeechCutNotice.h"
-#include "optimize/OptimizeRulesDlg.h"
+#include "optimize/widgets/OptimizeRulesDlg.h"
 #include "share/UserPrompt.h"
 
 #include <QAction>

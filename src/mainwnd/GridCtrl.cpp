@@ -155,9 +155,9 @@ int CGridCtrl::GetCurrentColumn() const
     return currentColumn() < 0 ? -1 : ToGrid(currentColumn());
 }
 
-void CGridCtrl::SetDrawing(int bDrawing)
+void CGridCtrl::SetDrawing(bool bDrawing)
 {
-    setUpdatesEnabled(bDrawing != 0);
+    setUpdatesEnabled(bDrawing);
     if (bDrawing)
         viewport()->update();
 }

@@ -64,7 +64,7 @@ public:
     int GetCurrentColumn() const;
 
     // 0 suspends repainting, 1 resumes it and repaints once.
-    void SetDrawing(int bDrawing);
+    void SetDrawing(bool bDrawing);
 
     // The cell under the mouse pointer; -1 when the pointer is on none.
     int GetPointerRow() const;

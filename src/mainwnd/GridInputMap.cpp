@@ -2,7 +2,7 @@
 
 #include "mainwnd/GridColumns.h"
 #include "mainwnd/GridCtrl.h"
-#include "optimize/OptimizeRulesDlg.h"
+#include "optimize/widgets/OptimizeRulesDlg.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

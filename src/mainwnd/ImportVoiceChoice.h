@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/VoiceSettings.h"
+#include "audio/VoiceSettings.h"
 
 #include <QList>
 #include <QObject>

@@ -248,5 +248,5 @@ void CPhraseHistory::DropOldestOverBudget()
 
 void CPhraseHistory::SyncModified()
 {
-    m_pData->SetModified(m_stack.isClean() ? 0 : 1);
+    m_pData->SetModified(!m_stack.isClean());
 }

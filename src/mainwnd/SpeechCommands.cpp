@@ -9,7 +9,7 @@
 #include "mainwnd/PhraseWarnings.h"
 #include "mainwnd/SpeakTextDlg.h"
 #include "mainwnd/VocataDlg.h"
-#include "optimize/OptimizeRulesDlg.h"
+#include "optimize/widgets/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
 #include "share/PathHelpers.h"
 #include "share/Profile.h"

@@ -23,7 +23,7 @@
 #include "mainwnd/SpeechCommands.h"
 #include "mainwnd/SpeechCutNotice.h"
 #include "mainwnd/WindowPlacement.h"
-#include "optimize/OptimizeRulesDlg.h"
+#include "optimize/widgets/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
 #include "share/HLogPrint.h"
 #include "share/UserPrompt.h"
@@ -299,7 +299,7 @@ void CVocataDlg::RefreshGrid()
 
 int CVocataDlg::FillGridRows()
 {
-    m_pGrid->SetDrawing(0);
+    m_pGrid->SetDrawing(false);
     int nUsed = m_pData->GetHeaderSize();
     const int nHeaderRows = m_pGrid->GetHeaderRowCount();
     for (int i = 0; i < m_pData->GetCount(); ++i) {
@@ -310,7 +310,7 @@ int CVocataDlg::FillGridRows()
         m_pGrid->SetCellText(nHeaderRows + i, COLUMN_PATH, pPhrase->GetText());
         m_pGrid->SetCellText(nHeaderRows + i, COLUMN_SIZE, FormatSizeKb(nSize));
     }
-    m_pGrid->SetDrawing(1);
+    m_pGrid->SetDrawing(true);
     return nUsed;
 }
 

@@ -1,8 +1,8 @@
 #include "speech/PhraseSpeaker.h"
 
 #include "audio/Phrase.h"
+#include "audio/SoundConversion.h"
 #include "audio/WaveFormat.h"
-#include "convert/SoundConversion.h"
 
 #include <QtEndian>
 
@@ -36,9 +36,9 @@ bool CPhraseSpeaker::Speak(const QString& strText, const SpeechSettings& setting
     QByteArray pcm(qsizetype(spoken.samples.size() * 2), Qt::Uninitialized);
     qToLittleEndian<qint16>(spoken.samples.data(), qsizetype(spoken.samples.size()), pcm.data());
     m_conversion.SetVoice(VoiceSettingsFor(VoicePreset::RadioVoice));
-    const CSoundConverter::Outcome outcome = m_conversion.ConvertBytes(
+    const ConversionOutcome outcome = m_conversion.ConvertBytes(
         WaveFileImage(format, pcm), QStringLiteral("the spoken \"%1\"").arg(strText), samples);
-    if (outcome != CSoundConverter::Outcome::Done)
+    if (outcome != ConversionOutcome::Done)
         return Fail(m_conversion.Fault());
     if (samples.size() > CPhrase::MAX_SOUND_LENGTH) {
         const qint64 nSamples = samples.size();

@@ -1,5 +1,5 @@
-#include "app/AccessMode.h"
-#include "app/AccessPasswords.h"
+#include "app/access/AccessPasswords.h"
+#include "app/core/AccessMode.h"
 #include "resources/StringTable.h"
 #include "support/ScriptedPrompt.h"
 

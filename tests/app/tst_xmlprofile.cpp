@@ -1,4 +1,4 @@
-#include "app/XmlProfile.h"
+#include "app/core/XmlProfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "support/WaveBuilder.h"
 
 #include "audio/Phrase.h"
-#include "audio/QtSoundDevice.h"
+#include "audio/devices/QtSoundDevice.h"
 
 #include <QMediaDevices>
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/ScriptedSoundDevice.h"
 
-#include "audio/RecordingDlg.h"
+#include "audio/widgets/RecordingDlg.h"
 #include "controls/LevelMeter.h"
 #include "controls/WaveformView.h"
 

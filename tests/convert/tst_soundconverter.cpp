@@ -3,9 +3,9 @@
 #include "support/WaveBuilder.h"
 
 #include "audio/Phrase.h"
+#include "audio/VoiceSettings.h"
 #include "convert/SoundConverter.h"
 #include "convert/SoundFileReader.h"
-#include "convert/VoiceSettings.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>

@@ -144,7 +144,7 @@ void TestDataSet::construction()
         QCOMPARE(m_pSet->GetPhrase(i)->GetOwner(), m_pOwner.get());
     }
     QVERIFY(m_pSet->GetFilePath().isEmpty());
-    QCOMPARE(m_pSet->IsModified(), 0);
+    QVERIFY(!m_pSet->IsModified());
     QCOMPARE(m_pSet->GetCurrent(), 0);
     QCOMPARE(m_pSet->GetDataPath(), GetModuleFolder());
     QCOMPARE(m_pSet->GetPhrasePath(), GetModuleFolder());
@@ -184,7 +184,7 @@ void TestDataSet::saveChangesAnswers()
     QFETCH(int, nAnswer);
     QFETCH(bool, bGoesOn);
     Modify();
-    m_pSet->SetModified(1);
+    m_pSet->SetModified(true);
     m_pPrompt->QueueAnswer(nAnswer);
     if (nAnswer == IDYES)
         m_pPrompt->QueueFileCancel();
@@ -193,11 +193,11 @@ void TestDataSet::saveChangesAnswers()
     QCOMPARE(m_pPrompt->m_messages[0].strText, QStringLiteral("save changes to Untitled?"));
     QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::QuestionYesNoCancel);
     QCOMPARE(m_pSet->GetPhrase(4)->HasNoSound(), bGoesOn ? 1 : 0);
-    QCOMPARE(m_pSet->IsModified(), bGoesOn ? 0 : 1);
+    QCOMPARE(m_pSet->IsModified(), !bGoesOn);
     QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{1});
 
     Modify();
-    m_pSet->SetModified(1);
+    m_pSet->SetModified(true);
     m_pPrompt->QueueAnswer(nAnswer);
     if (nAnswer == IDYES)
         m_pPrompt->QueueFileCancel();
@@ -205,7 +205,7 @@ void TestDataSet::saveChangesAnswers()
         m_pPrompt->QueueFileCancel(); // the Open dialog
     m_pSet->OnFileOpen();
     QCOMPARE(m_pSet->GetPhrase(4)->HasNoSound(), 0);
-    QCOMPARE(m_pSet->IsModified(), 1);
+    QVERIFY(m_pSet->IsModified());
     QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
 }
 
@@ -230,7 +230,7 @@ void TestDataSet::openReadsFile()
     ComparePhrases(*m_pSet, source);
     QCOMPARE(m_pSet->GetFilePath(), Path("in.D857"));
     QCOMPARE(m_pSet->GetDataPath(), Path("in.D857"));
-    QCOMPARE(m_pSet->IsModified(), 0);
+    QVERIFY(!m_pSet->IsModified());
     QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
 
     // The next dialog starts in the folder of the file just opened.
@@ -243,13 +243,13 @@ void TestDataSet::openOfUnreadableFileChangesNothing()
 {
     QVERIFY(WriteFile(Path("junk.D857"), QByteArray(100, 'j')));
     m_pSet->SetFilePath(Path("kept.D857"));
-    m_pSet->SetModified(1);
+    m_pSet->SetModified(true);
     m_pPrompt->QueueAnswer(IDNO);
     m_pPrompt->QueueFile(Path("junk.D857"));
     m_pSet->OnFileOpen();
     QCOMPARE(m_pPrompt->m_messages.size(), 1); // the save-changes question only
     QCOMPARE(m_pSet->GetFilePath(), Path("kept.D857"));
-    QCOMPARE(m_pSet->IsModified(), 1);
+    QVERIFY(m_pSet->IsModified());
     QCOMPARE(m_pSet->GetDataPath(), GetModuleFolder());
     QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
 }
@@ -317,20 +317,20 @@ void TestDataSet::openOfDamagedFileWarns()
 void TestDataSet::saveUntitledAsksForName()
 {
     Modify();
-    m_pSet->SetModified(1);
+    m_pSet->SetModified(true);
     m_pPrompt->QueueFileCancel();
     m_pSet->OnFileSave();
     QCOMPARE(m_pPrompt->m_requests.size(), 1);
     QCOMPARE(m_pPrompt->m_requests[0].strFileName, QStringLiteral("Untitled"));
     QVERIFY(m_pSet->GetFilePath().isEmpty());
-    QCOMPARE(m_pSet->IsModified(), 1);
+    QVERIFY(m_pSet->IsModified());
     QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
 
     m_pPrompt->QueueFile(Path("named.D857"));
     m_pSet->OnFileSave();
     QCOMPARE(m_pSet->GetFilePath(), Path("named.D857"));
     QCOMPARE(m_pSet->GetDataPath(), Path("named.D857"));
-    QCOMPARE(m_pSet->IsModified(), 0);
+    QVERIFY(!m_pSet->IsModified());
     QVERIFY(QFile::exists(Path("named.D857")));
     QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
 }
@@ -339,10 +339,10 @@ void TestDataSet::saveTitledWritesInPlace()
 {
     Modify();
     m_pSet->SetFilePath(Path("set.D857"));
-    m_pSet->SetModified(1);
+    m_pSet->SetModified(true);
     m_pSet->OnFileSave();
     QVERIFY(m_pPrompt->m_requests.isEmpty());
-    QCOMPARE(m_pSet->IsModified(), 0);
+    QVERIFY(!m_pSet->IsModified());
     CD857Data read;
     QCOMPARE(read.ReadDataFile(Path("set.D857")), 1);
     ComparePhrases(read, *m_pSet);
@@ -364,7 +364,7 @@ void TestDataSet::saveOfLegacySetAsksForName()
     QCOMPARE(m_pSet->GetFilePath(), Path("old.D604"));
     QCOMPARE(m_pSet->GetPhrase(0)->GetText(), QStringLiteral("old"));
 
-    m_pSet->SetModified(1);
+    m_pSet->SetModified(true);
     m_pPrompt->QueueAnswer(IDYES);
     m_pPrompt->QueueFileCancel();
     QCOMPARE(m_pSet->QuerySaveChanges(), 0);
@@ -375,7 +375,7 @@ void TestDataSet::saveOfLegacySetAsksForName()
     m_pSet->OnFileSave();
     QCOMPARE(m_pPrompt->m_requests.size(), 3);
     QCOMPARE(m_pSet->GetFilePath(), Path("new.D857"));
-    QCOMPARE(m_pSet->IsModified(), 0);
+    QVERIFY(!m_pSet->IsModified());
     CD857Data read;
     QCOMPARE(read.ReadDataFile(Path("new.D857")), 1);
     ComparePhrases(read, *m_pSet);
@@ -491,12 +491,12 @@ void TestDataSet::tooLongSoundLeavesState()
 {
     Fill(*m_pSet->GetPhrase(7), Samples(80000), QStringLiteral("long"));
     m_pSet->SetFilePath(Path("set.D857"));
-    m_pSet->SetModified(1);
+    m_pSet->SetModified(true);
     m_pSet->OnFileSave();
     QCOMPARE(m_pPrompt->m_messages.size(), 1);
     QVERIFY(m_pPrompt->m_messages[0].strText.endsWith(QStringLiteral("No. 7: 10.00 seconds")));
     QCOMPARE(m_pSet->GetFilePath(), Path("set.D857"));
-    QCOMPARE(m_pSet->IsModified(), 1);
+    QVERIFY(m_pSet->IsModified());
     QVERIFY(!QFile::exists(Path("set.D857")));
 }
 
@@ -593,7 +593,7 @@ void TestDataSet::failedSaveSaysWhy()
     // Larger than the whole of the small file system.
     Fill(*m_pSet->GetPhrase(4), Samples(20000), QStringLiteral("four"));
     m_pSet->SetFilePath(Path("set.D857"));
-    m_pSet->SetModified(1);
+    m_pSet->SetModified(true);
     m_pPrompt->QueueFile(strTarget);
     m_pSet->OnFileSaveAs();
     pLimit.reset();
@@ -603,7 +603,7 @@ void TestDataSet::failedSaveSaysWhy()
     QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::ErrorOk);
     QCOMPARE(m_pSet->GetFailure(), strMessage);
     QCOMPARE(m_pSet->GetFilePath(), Path("set.D857"));
-    QCOMPARE(m_pSet->IsModified(), 1);
+    QVERIFY(m_pSet->IsModified());
     if (QFileInfo::exists(strTarget))
         QCOMPARE(ReadFile(strTarget), QByteArray("old"));
     QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
@@ -614,16 +614,16 @@ void TestDataSet::queryYesSavesTitledSet()
     Modify();
     m_pSet->SetFilePath(Path("sub.dir/set.d857"));
     QVERIFY(QDir(m_pDir->path()).mkdir(QStringLiteral("sub.dir")));
-    m_pSet->SetModified(1);
+    m_pSet->SetModified(true);
     m_pPrompt->QueueAnswer(IDYES);
     QCOMPARE(m_pSet->QuerySaveChanges(), 1);
     QCOMPARE(m_pPrompt->m_messages[0].strText, QStringLiteral("save changes to set.d857?"));
     QVERIFY(m_pPrompt->m_requests.isEmpty());
     QVERIFY(QFile::exists(Path("sub.dir/set.d857")));
     // The question only saves; the caller decides what happens to the set.
-    QCOMPARE(m_pSet->IsModified(), 1);
+    QVERIFY(m_pSet->IsModified());
 
-    m_pSet->SetModified(0);
+    m_pSet->SetModified(false);
     QCOMPARE(m_pSet->QuerySaveChanges(), 1);
     QCOMPARE(m_pPrompt->m_messages.size(), 1);
 }

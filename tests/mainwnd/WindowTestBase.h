@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/XmlProfile.h"
+#include "app/core/XmlProfile.h"
 #include "mainwnd/VocataDlg.h"
-#include "optimize/OptimizeRulesDlg.h"
+#include "optimize/widgets/OptimizeRulesDlg.h"
 #include "support/ScriptedPrompt.h"
 #include "support/ScriptedSoundDevice.h"
 #include "support/TestFiles.h"

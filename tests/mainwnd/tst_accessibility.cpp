@@ -10,7 +10,7 @@
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/PhrasePreviewPane.h"
 #include "mainwnd/VocataDlg.h"
-#include "optimize/OptimizeRulesDlg.h"
+#include "optimize/widgets/OptimizeRulesDlg.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "mainwnd/EditCommands.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/VocataDlg.h"
-#include "optimize/OptimizeRulesDlg.h"
+#include "optimize/widgets/OptimizeRulesDlg.h"
 #include "support/WaveBuilder.h"
 
 #include <QApplication>
@@ -220,7 +220,7 @@ void TestBatchOptimize::keyWorksFromTheGridAndThePanelOnly()
     QTest::keyClick(pFocus, Qt::Key_T, Qt::ControlModifier);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(Phrase(SLOT_FILE)->GetSound(), bApplied ? ProcessedByPanel(sound) : sound);
-    QCOMPARE(bool(m_pDlg->GetData()->IsModified()), bApplied);
+    QCOMPARE(m_pDlg->GetData()->IsModified(), bApplied);
 }
 
 QTEST_MAIN(TestBatchOptimize)

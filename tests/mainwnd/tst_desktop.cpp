@@ -210,7 +210,7 @@ void TestDesktop::openFromOutsideActsAsOpen()
         QCOMPARE(m_pPrompt->m_messages[i].strText, messagesByHand[i].strText);
     QCOMPARE(pData->GetFilePath(), byHand.GetFilePath());
     QCOMPARE(pData->GetFilePath(), strOpened.isEmpty() ? QString() : strPath);
-    QCOMPARE(pData->IsModified(), 0);
+    QVERIFY(!pData->IsModified());
     QCOMPARE(m_pPrompt->m_nUnscripted, 0);
     QCOMPARE(Phrase(nPhrase)->GetText(), strOpened);
     for (int i = 0; i < pData->GetCount(); ++i)
@@ -221,7 +221,7 @@ void TestDesktop::openFromOutsideActsAsOpen()
 void TestDesktop::openFromOutsideAsksToSaveChangesFirst()
 {
     const QString strSet = WriteDataFile("set.D857");
-    m_pDlg->GetData()->SetModified(1);
+    m_pDlg->GetData()->SetModified(true);
     m_pPrompt->QueueAnswer(IDCANCEL);
     m_pDlg->OpenDataFile(strSet);
     QCOMPARE(m_pPrompt->m_messages.size(), 1);
@@ -270,7 +270,7 @@ void TestDesktop::dropOfOneSound()
         QCOMPARE(m_pPrompt->m_messages.size(), 0);
         QCOMPARE(Phrase(5)->GetText(), strFile);
         QCOMPARE(m_pSound->m_nOutputsCreated, 1);
-        QCOMPARE(m_pDlg->GetData()->IsModified(), 1);
+        QVERIFY(m_pDlg->GetData()->IsModified());
         QCOMPARE(m_pDlg->GetGrid()->GetCellText(6, CVocataDlg::COLUMN_PATH), strFile);
         // The panel's chain goes to the row dropped on, as a click on its
         // Open cell gives it, and to no other row.
@@ -284,7 +284,7 @@ void TestDesktop::dropOfOneSound()
         QCOMPARE(Phrase(5)->GetText(), QString("before.wav"));
         QCOMPARE(Phrase(5)->GetSound().size(), 700);
         QCOMPARE(m_pSound->m_nOutputsCreated, 0);
-        QCOMPARE(m_pDlg->GetData()->IsModified(), 0);
+        QVERIFY(!m_pDlg->GetData()->IsModified());
     }
 }
 
@@ -311,7 +311,7 @@ void TestDesktop::dropOfSeveralSoundsSkipsBadOnes()
                      "channel, 8000 Hz)"));
     QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::ErrorOk);
     QCOMPARE(m_pSound->m_nOutputsCreated, 0);
-    QCOMPARE(m_pDlg->GetData()->IsModified(), 1);
+    QVERIFY(m_pDlg->GetData()->IsModified());
     QCOMPARE(m_pDlg->GetData()->GetCurrent(), 10);
     QCOMPARE(m_pDlg->GetGrid()->GetCellText(12, CVocataDlg::COLUMN_PATH), strLast);
 }

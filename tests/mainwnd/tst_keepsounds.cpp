@@ -8,7 +8,7 @@
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/PhrasePreviewPane.h"
 #include "mainwnd/VocataDlg.h"
-#include "optimize/OptimizeRulesDlg.h"
+#include "optimize/widgets/OptimizeRulesDlg.h"
 
 #include <QAction>
 #include <QCheckBox>

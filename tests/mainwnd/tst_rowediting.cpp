@@ -199,7 +199,7 @@ void TestRowEditing::copyWritesOnlyTheRowsFormat()
     QCOMPARE(pData->formats(), QStringList({CRowClipboard::MimeType()}));
     QCOMPARE(pData->data(CRowClipboard::MimeType()), QByteArray("3,4,5,\0", 7));
     QCOMPARE(Slots(), Original());
-    QCOMPARE(m_pDlg->GetData()->IsModified(), 0);
+    QVERIFY(!m_pDlg->GetData()->IsModified());
 }
 
 void TestRowEditing::copyOrCutThenPasteTwice_data()
@@ -238,7 +238,7 @@ void TestRowEditing::copyOrCutThenPasteTwice()
     if (cut)
         expected[2] = expected[3] = expected[4] = "-";
     QCOMPARE(Slots(), expected);
-    QCOMPARE(m_pDlg->GetData()->IsModified(), 1);
+    QVERIFY(m_pDlg->GetData()->IsModified());
     QCOMPARE(m_pDlg->GetGrid()->GetCellText(10, 1), QString("p2"));
     QCOMPARE(m_pDlg->GetGrid()->GetCurrentRow(), 10);
     QCOMPARE(CRowClipboard::Get(), cut ? QString() : QString("2,3,4,"));
@@ -273,27 +273,27 @@ void TestRowEditing::drop_data()
 {
     QTest::addColumn<int>("targetRow");
     QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<int>("modified");
-    QTest::newRow("onto their own first row") << 3 << Original() << 0;
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("onto their own first row") << 3 << Original() << false;
     QStringList down = Original();
     down[2] = "-";
     down[3] = "p2:102";
     down[4] = "p3:103";
-    QTest::newRow("one row down") << 4 << down << 1;
+    QTest::newRow("one row down") << 4 << down << true;
     QStringList up = Original();
     up[0] = "p2:102";
     up[1] = "p3:103";
     up[2] = "-";
     up[3] = "-";
-    QTest::newRow("two rows up") << 1 << up << 1;
-    QTest::newRow("onto the title row") << 0 << Original() << 0;
+    QTest::newRow("two rows up") << 1 << up << true;
+    QTest::newRow("onto the title row") << 0 << Original() << false;
 }
 
 void TestRowEditing::drop()
 {
     QFETCH(int, targetRow);
     QFETCH(QStringList, expected);
-    QFETCH(int, modified);
+    QFETCH(bool, modified);
     CGridCtrl* pGrid = m_pDlg->GetGrid();
     SelectRows(3, 4, 1, 1);
     QCOMPARE(m_pDlg->GetData()->GetCurrent(), 2);
@@ -323,7 +323,7 @@ void TestRowEditing::dragEndedOutsideTheGridChangesNothing()
     emit pGrid->OnGridDrop(&data, CGridCtrl::DROPEFFECT_MOVE, 1, 0, 0, 0);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(Slots(), Original());
-    QCOMPARE(m_pDlg->GetData()->IsModified(), 0);
+    QVERIFY(!m_pDlg->GetData()->IsModified());
 }
 
 void TestRowEditing::titleRowSelectionCopiesEveryRow()
@@ -367,7 +367,7 @@ void TestRowEditing::deleteRows()
     if (emptied)
         expected[2] = expected[3] = expected[4] = "-";
     QCOMPARE(Slots(), expected);
-    QCOMPARE(m_pDlg->GetData()->IsModified(), emptied ? 1 : 0);
+    QCOMPARE(m_pDlg->GetData()->IsModified(), emptied);
     QCOMPARE(m_pDlg->GetGrid()->GetCellText(4, 2), emptied ? QString("0.0 KB") : QString("0.1 KB"));
 }
 
@@ -385,7 +385,7 @@ void TestRowEditing::editKeysNeedTheGridFocused()
     PutForeignRows(QByteArray("2,3,", 5));
     Key(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(Slots(), Original());
-    QCOMPARE(m_pDlg->GetData()->IsModified(), 0);
+    QVERIFY(!m_pDlg->GetData()->IsModified());
 }
 
 void TestRowEditing::clipboardOfAnotherProgram()
@@ -400,7 +400,7 @@ void TestRowEditing::clipboardOfAnotherProgram()
     QVERIFY(!bPasteEnabled);
     Key(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(Slots(), Original());
-    QCOMPARE(m_pDlg->GetData()->IsModified(), 0);
+    QVERIFY(!m_pDlg->GetData()->IsModified());
     QCOMPARE(m_pDlg->GetGrid()->GetCurrentRow(), 10);
 }
 

@@ -271,7 +271,7 @@ void TestSpeechCut::fitTrimsThatChangesNothingLeavesNoStep()
 {
     Load(2, CSoundMaker().Silence(1.0).EightBit(), nullptr);
     Load(3, CSoundMaker().Vowel(0.8, -3).EightBit(), nullptr);
-    m_pDlg->GetData()->SetModified(0);
+    m_pDlg->GetData()->SetModified(false);
     SelectRows(2, 3);
     // As chosen in a menu.
     QAction* pFit = m_pDlg->GetEditCommands()->GetAction(CEditCommands::ID_EDIT_FIT_TRIMS);

@@ -5,7 +5,7 @@
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/VocataDlg.h"
-#include "optimize/OptimizeRulesDlg.h"
+#include "optimize/widgets/OptimizeRulesDlg.h"
 #include "support/WaveBuilder.h"
 
 #include <QAction>
@@ -425,7 +425,7 @@ void TestUndoRedo::newAndOpenEndTheHistory()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(Stack()->count(), bEnds ? 0 : 2);
     QCOMPARE(m_pDlg->GetUndoAction()->isEnabled(), !bEnds);
-    QCOMPARE(bool(m_pDlg->GetData()->IsModified()), !bEnds);
+    QCOMPARE(m_pDlg->GetData()->IsModified(), !bEnds);
 }
 
 void TestUndoRedo::editMenu()

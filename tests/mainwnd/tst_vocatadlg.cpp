@@ -8,7 +8,7 @@
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/PhrasePreviewPane.h"
 #include "mainwnd/VocataDlg.h"
-#include "optimize/OptimizeRulesDlg.h"
+#include "optimize/widgets/OptimizeRulesDlg.h"
 #include "share/WindowMessages.h"
 #include "support/TestFiles.h"
 #include "support/WaveBuilder.h"
@@ -293,7 +293,7 @@ void TestVocataDlg::cellActions()
     QCoreApplication::sendPostedEvents();
 
     QCOMPARE(m_pSound->m_nOutputsCreated, plays ? 1 : 0);
-    QCOMPARE(m_pDlg->GetData()->IsModified(), plays ? 1 : 0);
+    QCOMPARE(m_pDlg->GetData()->IsModified(), plays);
     int r1, c1, r2, c2;
     pGrid->GetSelectionBounds(r1, c1, r2, c2);
     QCOMPARE(QList<int>({r1, c1, r2, c2}), QList<int>({4, column, 4, column}));
@@ -348,7 +348,7 @@ void TestVocataDlg::openThenCancelKeepsThePhrase()
     QCOMPARE(m_pPrompt->m_requests[0].strFilter, QString("Sounds (*.wav)|*.wav||"));
     QCOMPARE(Phrase(3)->GetText(), QString("kept.wav"));
     QCOMPARE(Phrase(3)->GetSound().size(), 900);
-    QCOMPARE(m_pDlg->GetData()->IsModified(), 0);
+    QVERIFY(!m_pDlg->GetData()->IsModified());
     int r1, c1, r2, c2;
     m_pDlg->GetGrid()->GetSelectionBounds(r1, c1, r2, c2);
     QCOMPARE(QList<int>({r1, c1, r2, c2}), QList<int>({4, 3, 4, 3}));
@@ -390,7 +390,7 @@ void TestVocataDlg::goodImportPlaysAndMarksModified()
     QCOMPARE(Phrase(1)->GetText(), strGood);
     QCOMPARE(m_pSound->m_nOutputsCreated, 1);
     QVERIFY(Phrase(1)->IsPlaying());
-    QCOMPARE(m_pDlg->GetData()->IsModified(), 1);
+    QVERIFY(m_pDlg->GetData()->IsModified());
     QCOMPARE(m_pDlg->GetData()->GetPhrasePath(), strGood);
     QCOMPARE(m_pDlg->GetGrid()->GetCellText(2, 1), strGood);
     QCOMPARE(m_pDlg->GetGrid()->GetCellText(2, 2), QString("1.4 KB"));
@@ -413,7 +413,7 @@ void TestVocataDlg::importThatCannotPlayIsKept()
              qPrintable(m_pPrompt->m_messages.first().strText));
     QCOMPARE(Phrase(1)->GetSound().size(), 500);
     QCOMPARE(Phrase(1)->GetText(), strGood);
-    QCOMPARE(m_pDlg->GetData()->IsModified(), 1);
+    QVERIFY(m_pDlg->GetData()->IsModified());
     QCOMPARE(m_pDlg->GetGrid()->GetCellText(2, 2), QString("0.5 KB"));
     QCOMPARE(m_pDlg->GetUndoAction()->text(), QString("&Undo Import"));
 }
@@ -440,7 +440,7 @@ void TestVocataDlg::titleCellSelectsEveryDataRow()
 void TestVocataDlg::closingAsksOnceAndCancelStays()
 {
     OpenWindow();
-    m_pDlg->GetData()->SetModified(1);
+    m_pDlg->GetData()->SetModified(true);
     m_pPrompt->QueueAnswer(IDCANCEL);
     QTest::keyClick(m_pDlg.get(), Qt::Key_Escape);
     QCOMPARE(m_pPrompt->m_messages.size(), 1);
@@ -472,7 +472,7 @@ void TestVocataDlg::fileKeysReachTheDataSetFromTheGrid()
     QFETCH(int, questions);
     QFETCH(int, fileDialogs);
     OpenWindow();
-    m_pDlg->GetData()->SetModified(1);
+    m_pDlg->GetData()->SetModified(true);
     m_pDlg->GetGrid()->SelectCells(3, CVocataDlg::COLUMN_PLAY, 3, CVocataDlg::COLUMN_PLAY);
     m_pDlg->GetGrid()->setFocus();
     QTest::keyClick(m_pDlg->GetGrid(), Qt::Key(key), Qt::ControlModifier);

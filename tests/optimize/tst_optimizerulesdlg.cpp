@@ -3,12 +3,12 @@
 #include "support/ScriptedPrompt.h"
 #include "support/WaveBuilder.h"
 
-#include "app/XmlProfile.h"
+#include "app/core/XmlProfile.h"
 #include "audio/Phrase.h"
 #include "controls/EditBase.h"
 #include "controls/UpDownCtrl.h"
 #include "data/D857Data.h"
-#include "optimize/OptimizeRulesDlg.h"
+#include "optimize/widgets/OptimizeRulesDlg.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

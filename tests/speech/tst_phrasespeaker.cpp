@@ -1,8 +1,8 @@
 #include "support/ScriptedSpeechEngine.h"
 
+#include "audio/VoiceSettings.h"
 #include "convert/LinkedSoundConversion.h"
 #include "convert/SpeechLoudness.h"
-#include "convert/VoiceSettings.h"
 #include "speech/PhraseSpeaker.h"
 
 #include <QtTest>

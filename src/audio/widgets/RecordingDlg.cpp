@@ -1,6 +1,6 @@
 #include "RecordingDlg.h"
 
-#include "Phrase.h"
+#include "audio/Phrase.h"
 #include "controls/LevelMeter.h"
 #include "controls/WaveformView.h"
 #include "share/PathHelpers.h"

@@ -1,4 +1,4 @@
-#include "app/CommandLineInfo.h"
+#include "app/core/CommandLineInfo.h"
 
 QString CCommandLineInfo::Answer(const QStringList& arguments)
 {

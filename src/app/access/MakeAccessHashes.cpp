@@ -1,7 +1,7 @@
 // Turns access-mode passwords ("<mode> <password>" per line) into the hash
 // file read beside the program, so that neither the program nor its sources
 // hold them in the clear. Run by hand whenever a password changes.
-#include "app/AccessPasswords.h"
+#include "app/access/AccessPasswords.h"
 #include "share/SafeFile.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoundDevice.h"
+#include "audio/SoundDevice.h"
 
 #include <QAudio>
 #include <QAudioDevice>
