@@ -147,8 +147,8 @@ int CCellCommands::RecordPhrase(int nPhrase)
     return LoadAndPlay(nPhrase, recording.GetPath());
 }
 
-CCellCommands::FileImport CCellCommands::ImportFiles(int nPhrase, const QStringList& paths,
-                                                     const QString& strStepName)
+FileImport CCellCommands::ImportFiles(int nPhrase, const QStringList& paths,
+                                      const QString& strStepName)
 {
     const bool bFitted = m_pData->OverCapacityText().isEmpty();
     CHistoryStep step(*m_pHistory, QString());
@@ -169,9 +169,8 @@ CCellCommands::FileImport CCellCommands::ImportFiles(int nPhrase, const QStringL
     return result;
 }
 
-CCellCommands::FileImport
-CCellCommands::ImportSlotFiles(const QList<QPair<int, QString>>& slotFiles,
-                               const QString& strStepName)
+FileImport CCellCommands::ImportSlotFiles(const QList<QPair<int, QString>>& slotFiles,
+                                          const QString& strStepName)
 {
     const bool bFitted = m_pData->OverCapacityText().isEmpty();
     CHistoryStep step(*m_pHistory, strStepName);
@@ -202,24 +201,6 @@ bool CCellCommands::ImportOneOfFiles(CHistoryStep& step, int nPhrase, const QStr
                               m_pData->GetPhrase(nPhrase)->GetLoadProblem());
     m_pData->GetPhrase(nPhrase)->CopyFrom(step.Before().Get(nPhrase));
     return false;
-}
-
-QString CCellCommands::FileImport::Problems() const
-{
-    QStringList problems;
-    if (!refused.isEmpty())
-        problems.append(LoadResourceString(IDS_WAV_FORMAT_ERROR) + QStringLiteral("\n") +
-                        refused.join(QLatin1Char('\n')));
-    if (!emptied.isEmpty())
-        problems.append(PhraseWarnings::FilesEmptiedByTrims(emptied));
-    if (!strSpeechCut.isEmpty())
-        problems.append(strSpeechCut);
-    return problems.join(QStringLiteral("\n\n"));
-}
-
-PromptStyle CCellCommands::FileImport::Style() const
-{
-    return refused.isEmpty() && emptied.isEmpty() ? PromptStyle::WarningOk : PromptStyle::ErrorOk;
 }
 
 bool CCellCommands::LoadDroppedSound(int nPhrase, const QString& strPath)

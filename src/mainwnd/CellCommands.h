@@ -1,12 +1,12 @@
 #pragma once
 
+#include "mainwnd/FileImport.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
-enum class PromptStyle;
 
 #include <functional>
 
@@ -41,18 +41,6 @@ public:
     // has a command and the phrase exists.
     int Run(int nPhrase, int nColumn, const QString& strStepName = QString());
 
-    struct FileImport
-    {
-        QStringList refused;   // names of the files that are no usable sound
-        QStringList emptied;   // names of the files the trims would empty
-        QVector<int> imported; // the phrases that took a file
-        QString strSpeechCut;  // what the trims cut of the speech imported
-        // What to tell the user of the files left out and of the speech
-        // cut; empty when there is nothing to tell.
-        QString Problems() const;
-        // An error when files were left out, else a warning.
-        PromptStyle Style() const;
-    };
     // Several sound files into nPhrase and the slots after it, up to the
     // last, without playing, as one step; the files that are no usable
     // sound, or of which the trims leave nothing, are skipped.

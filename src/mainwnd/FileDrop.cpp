@@ -2,18 +2,19 @@
 
 #include "data/D857Data.h"
 #include "mainwnd/GridCtrl.h"
-#include "mainwnd/VocataDlg.h"
+#include "mainwnd/PhraseSetWindow.h"
 #include "share/PathHelpers.h"
 
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 
-CFileDrop::CFileDrop(CVocataDlg* pDlg) : QObject(pDlg), m_pDlg(pDlg)
+CFileDrop::CFileDrop(IPhraseSetWindow& window, CGridCtrl* pGrid)
+    : QObject(window.Widget()), m_window(window), m_pGrid(pGrid)
 {
-    pDlg->setAcceptDrops(true);
-    pDlg->installEventFilter(this);
-    pDlg->GetGrid()->viewport()->installEventFilter(this);
+    window.Widget()->setAcceptDrops(true);
+    window.Widget()->installEventFilter(this);
+    pGrid->viewport()->installEventFilter(this);
 }
 
 QStringList CFileDrop::LocalFiles(const QMimeData* pData)
@@ -43,8 +44,8 @@ int CFileDrop::PhraseAt(const QPoint& viewportPos) const
 {
     // The grid's table rows are the data rows, phrase 0 first; the title
     // row is its header.
-    const int nRow = m_pDlg->GetGrid()->rowAt(viewportPos.y());
-    return nRow < m_pDlg->GetData()->GetCount() ? nRow : -1;
+    const int nRow = m_pGrid->rowAt(viewportPos.y());
+    return nRow < m_window.Data().GetCount() ? nRow : -1;
 }
 
 bool CFileDrop::Resolve(QObject* pWatched, const QDropEvent* pEvent, QString& strDataFile,
@@ -57,7 +58,7 @@ bool CFileDrop::Resolve(QObject* pWatched, const QDropEvent* pEvent, QString& st
             return true;
         }
     }
-    if (pWatched != m_pDlg->GetGrid()->viewport())
+    if (pWatched != m_pGrid->viewport())
         return false;
     for (const QString& strPath : files) {
         if (IsSoundFile(strPath))
@@ -90,12 +91,12 @@ bool CFileDrop::eventFilter(QObject* pWatched, QEvent* pEvent)
     // The file manager waits until the drop returns: the questions, messages
     // and playback come after.
     QMetaObject::invokeMethod(
-        m_pDlg,
-        [pDlg = m_pDlg, strDataFile, sounds, nPhrase] {
+        this,
+        [this, strDataFile, sounds, nPhrase] {
             if (!strDataFile.isEmpty())
-                pDlg->OpenDataFile(strDataFile);
+                m_window.OpenDataFile(strDataFile);
             else
-                pDlg->ImportSoundFiles(nPhrase, sounds);
+                m_window.ImportSoundFiles(nPhrase, sounds);
         },
         Qt::QueuedConnection);
     return true;

@@ -3,7 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
-class CVocataDlg;
+class CGridCtrl;
+class IPhraseSetWindow;
 class QDropEvent;
 class QMimeData;
 
@@ -15,8 +16,8 @@ class CFileDrop : public QObject
 {
     Q_OBJECT
 public:
-    // Watches pDlg and its grid; pDlg owns this.
-    explicit CFileDrop(CVocataDlg* pDlg);
+    // Watches the window and pGrid, its grid; the window owns this.
+    CFileDrop(IPhraseSetWindow& window, CGridCtrl* pGrid);
 
     // The local files of a drop, in the order the file manager gave them.
     static QStringList LocalFiles(const QMimeData* pData);
@@ -34,5 +35,6 @@ private:
     bool Resolve(QObject* pWatched, const QDropEvent* pEvent, QString& strDataFile,
                  QStringList& sounds, int& nPhrase) const;
 
-    CVocataDlg* m_pDlg;
+    IPhraseSetWindow& m_window;
+    CGridCtrl* m_pGrid;
 };

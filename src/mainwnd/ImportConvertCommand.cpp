@@ -4,6 +4,8 @@
 #include "convert/SoundConverter.h"
 #include "convert/SoundFileReader.h"
 #include "data/D857Data.h"
+#include "mainwnd/ArrivalChain.h"
+#include "mainwnd/PhraseSetWindow.h"
 #include "resources/StringTable.h"
 #include "share/PathHelpers.h"
 #include "share/UserPrompt.h"
@@ -189,4 +191,17 @@ ImportConversion RunImportConvert(QWidget* pOwner, const QString& strPhrasePath,
         GetUserPrompt().ShowMessage(pOwner, tooLong.join(QStringLiteral("\n\n")),
                                     PromptStyle::WarningOk);
     return {ImportConversion::Outcome::Written, targets, QString()};
+}
+
+void ImportAndConvertAtCurrentRow(IPhraseSetWindow& window, VoicePreset preset)
+{
+    const int nPhrase = window.CurrentPhrase();
+    if (!window.Data().GetPhrase(nPhrase))
+        return;
+    const ImportConversion conversion =
+        RunImportConvert(window.Widget(), window.Data().GetPhrasePath(), preset);
+    const CArrivalChain::CLoudnessSet loudness(window.Arrival(), preset == VoicePreset::RadioVoice);
+    if (conversion.outcome == ImportConversion::Outcome::Written)
+        window.ImportSoundFiles(nPhrase, conversion.wavePaths,
+                                QStringLiteral("Import and Convert"));
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class IPhraseSetWindow;
 class QWidget;
 
 // What "Import and Convert..." gave.
@@ -39,3 +40,9 @@ ImportConversion RunImportConvert(QWidget* pOwner, const QString& strPhrasePath,
 // The .wav file name offered for a converted strSource: its folder, its base
 // name and "-8k.wav".
 QString DefaultConvertedPath(const QString& strSource);
+
+// "Import and Convert..." for the window's current row: RunImportConvert with
+// preset, then the results imported from that row on as dropped files are,
+// as one undo step, with the arrival chain bringing them to the preset's
+// loudness.
+void ImportAndConvertAtCurrentRow(IPhraseSetWindow& window, VoicePreset preset);

@@ -4,12 +4,9 @@
 #include "convert/LinkedSoundConversion.h"
 #include "data/D857Data.h"
 #include "mainwnd/ArrivalChain.h"
-#include "mainwnd/CellCommands.h"
-#include "mainwnd/GridCtrl.h"
+#include "mainwnd/PhraseSetWindow.h"
 #include "mainwnd/PhraseWarnings.h"
 #include "mainwnd/SpeakTextDlg.h"
-#include "mainwnd/VocataDlg.h"
-#include "optimize/widgets/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
 #include "share/PathHelpers.h"
 #include "share/Profile.h"
@@ -95,10 +92,10 @@ QString SpokenFileName(int nSlot, const QString& strText)
            QLatin1String(".wav");
 }
 
-CSpeechCommands::CSpeechCommands(CVocataDlg* pWindow, IProfile* pProfile)
-    : QObject(pWindow), m_pWindow(pWindow), m_pProfile(pProfile)
+CSpeechCommands::CSpeechCommands(IPhraseSetWindow& window, IProfile* pProfile)
+    : QObject(window.Widget()), m_window(window), m_pProfile(pProfile)
 {
-    m_pSpeakList = new QAction(QStringLiteral("Speak &List..."), pWindow);
+    m_pSpeakList = new QAction(QStringLiteral("Speak &List..."), window.Widget());
     connect(m_pSpeakList, &QAction::triggered, this, &CSpeechCommands::SpeakList);
 
     m_settings.strVoice = QLatin1String(kDefaultSpeechVoice);
@@ -130,7 +127,7 @@ ISpeechEngine* CSpeechCommands::Engine()
         QString strFault;
         m_pEngine = LoadSpeechEngine(QCoreApplication::applicationDirPath(), strFault);
         if (!m_pEngine)
-            GetUserPrompt().ShowMessage(m_pWindow, strFault, PromptStyle::ErrorOk);
+            GetUserPrompt().ShowMessage(m_window.Widget(), strFault, PromptStyle::ErrorOk);
     }
     return m_pEngine.get();
 }
@@ -158,15 +155,16 @@ void CSpeechCommands::SaveChoices()
 
 QString CSpeechCommands::TargetFolder()
 {
-    const QString strDataFile = m_pWindow->GetData()->GetFilePath();
+    const QString strDataFile = m_window.Data().GetFilePath();
     if (!strDataFile.isEmpty())
         return QFileInfo(strDataFile).absolutePath();
     FileDialogRequest request;
     request.bOpen = false;
     request.bFolder = true;
-    SetDialogFolder(m_pWindow->GetData()->GetPhrasePath(), request);
+    SetDialogFolder(m_window.Data().GetPhrasePath(), request);
     QString strFolder;
-    return GetUserPrompt().AskFileName(m_pWindow, request, strFolder) ? strFolder : QString();
+    return GetUserPrompt().AskFileName(m_window.Widget(), request, strFolder) ? strFolder
+                                                                              : QString();
 }
 
 void CSpeechCommands::Preview(const QByteArray& samples)
@@ -176,35 +174,25 @@ void CSpeechCommands::Preview(const QByteArray& samples)
     m_pPreview = std::make_unique<CPhrase>();
     const QByteArray image = WaveFileImage(kFixedWaveFormat, samples);
     m_pPreview->ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size());
-    m_pPreview->SetOptimizer(m_pWindow->GetOptions()->BuildOptimizer());
+    m_pPreview->SetOptimizer(m_window.PanelOptimizer());
     m_pPreview->Reoptimize();
     if (m_pPreview->IsEmptiedByChain()) {
-        GetUserPrompt().ShowMessage(m_pWindow, PhraseWarnings::TrimsLeaveNothing(),
+        GetUserPrompt().ShowMessage(m_window.Widget(), PhraseWarnings::TrimsLeaveNothing(),
                                     PromptStyle::WarningOk);
         return;
     }
     if (!m_pPreview->Play(false) && !m_pPreview->GetDeviceError().isEmpty())
-        GetUserPrompt().ShowMessage(m_pWindow, m_pPreview->GetDeviceError(), PromptStyle::ErrorOk);
-}
-
-void CSpeechCommands::ShowPhrase(int nPhrase)
-{
-    CGridCtrl* pGrid = m_pWindow->GetGrid();
-    const int nRow = pGrid->GetHeaderRowCount() + nPhrase;
-    pGrid->SelectCells(nRow, CGridColumns::COLUMN_PATH, nRow, CGridColumns::COLUMN_PATH);
-    m_pWindow->GetData()->SetCurrent(nPhrase);
-    m_pWindow->GetData()->NotifyChanged();
-    m_pWindow->RefreshGrid();
+        GetUserPrompt().ShowMessage(m_window.Widget(), m_pPreview->GetDeviceError(),
+                                    PromptStyle::ErrorOk);
 }
 
 void CSpeechCommands::SpeakText()
 {
-    CGridCtrl* pGrid = m_pWindow->GetGrid();
-    const int nPhrase = pGrid->GetCurrentRow() - pGrid->GetHeaderRowCount();
-    if (!m_pWindow->GetData()->GetPhrase(nPhrase) || !Engine())
+    const int nPhrase = m_window.CurrentPhrase();
+    if (!m_window.Data().GetPhrase(nPhrase) || !Engine())
         return;
     CSpeakTextDlg dialog(
-        m_pWindow, m_pEngine->Voices(), m_settings, m_pronunciations,
+        m_window.Widget(), m_pEngine->Voices(), m_settings, m_pronunciations,
         [this](const QString& strText, const SpeechSettings& settings,
                const CPronunciationList& pronunciations, QByteArray& samples, QString& strFault) {
             m_pronunciations = pronunciations;
@@ -229,12 +217,12 @@ void CSpeechCommands::SpeakText()
     const QString strPath = FreePath(strFolder, SpokenFileName(nPhrase, dialog.Text()));
     const QString strFault = WriteWave(strPath, dialog.Samples());
     if (!strFault.isEmpty()) {
-        GetUserPrompt().ShowMessage(m_pWindow, strFault, PromptStyle::ErrorOk);
+        GetUserPrompt().ShowMessage(m_window.Widget(), strFault, PromptStyle::ErrorOk);
         return;
     }
     // Spoken phrases come out at the "Radio voice" loudness.
-    const CArrivalChain::CLoudnessSet loudness(*m_pWindow->GetCellCommands()->GetArrival(), true);
-    m_pWindow->ImportSoundFiles(nPhrase, {strPath}, QStringLiteral("Speak Text"));
+    const CArrivalChain::CLoudnessSet loudness(m_window.Arrival(), true);
+    m_window.ImportSoundFiles(nPhrase, {strPath}, QStringLiteral("Speak Text"));
 }
 
 void CSpeechCommands::SpeakList()
@@ -258,18 +246,18 @@ bool CSpeechCommands::AskPhraseList(QList<ListedPhrase>& phrases)
     request.bOpen = true;
     request.bFileMustExist = true;
     request.strFilter = QStringLiteral("Phrase lists (*.txt)|*.txt|All files|*||");
-    SetDialogFolder(m_pWindow->GetData()->GetPhrasePath(), request);
+    SetDialogFolder(m_window.Data().GetPhrasePath(), request);
     QString strList;
-    if (!GetUserPrompt().AskFileName(m_pWindow, request, strList))
+    if (!GetUserPrompt().AskFileName(m_window.Widget(), request, strList))
         return false;
     CPhraseListFile list;
     if (!list.Read(strList)) {
-        GetUserPrompt().ShowMessage(m_pWindow, list.Fault(), PromptStyle::ErrorOk);
+        GetUserPrompt().ShowMessage(m_window.Widget(), list.Fault(), PromptStyle::ErrorOk);
         return false;
     }
     phrases = list.Phrases();
     if (phrases.isEmpty()) {
-        GetUserPrompt().ShowMessage(m_pWindow,
+        GetUserPrompt().ShowMessage(m_window.Widget(),
                                     strList + QLatin1String(": there is no phrase in the list"),
                                     PromptStyle::ErrorOk);
         return false;
@@ -281,7 +269,7 @@ bool CSpeechCommands::SpeakToFiles(const QList<ListedPhrase>& phrases, const QSt
                                    QList<QPair<int, QString>>& slotFiles)
 {
     const int nCount = int(phrases.size());
-    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, nCount, m_pWindow);
+    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, nCount, m_window.Widget());
     progress.setObjectName(QStringLiteral("speakListProgress"));
     progress.setWindowTitle(LoadResourceString(IDS_APP_TITLE));
     progress.setWindowModality(Qt::WindowModal);
@@ -306,7 +294,7 @@ bool CSpeechCommands::SpeakToFiles(const QList<ListedPhrase>& phrases, const QSt
         if (progress.wasCanceled() || !strFault.isEmpty()) {
             RemoveFiles(written);
             if (!strFault.isEmpty())
-                GetUserPrompt().ShowMessage(m_pWindow, strFault, PromptStyle::ErrorOk);
+                GetUserPrompt().ShowMessage(m_window.Widget(), strFault, PromptStyle::ErrorOk);
             return false;
         }
         written.append(strPath);
@@ -321,10 +309,9 @@ void CSpeechCommands::ImportSpoken(const QList<ListedPhrase>& phrases, const QSt
                                    const QList<QPair<int, QString>>& slotFiles)
 {
     const int nCount = int(phrases.size());
-    const CArrivalChain::CLoudnessSet loudness(*m_pWindow->GetCellCommands()->GetArrival(), true);
-    const CCellCommands::FileImport result =
-        m_pWindow->GetCellCommands()->ImportSlotFiles(slotFiles, QStringLiteral("Speak List"));
-    ShowPhrase(phrases.first().nSlot);
+    const CArrivalChain::CLoudnessSet loudness(m_window.Arrival(), true);
+    const FileImport result = m_window.ImportSlotFiles(slotFiles, QStringLiteral("Speak List"));
+    m_window.ShowPhrase(phrases.first().nSlot);
     QString strSummary =
         QStringLiteral("Spoken with the voice %1: %2 into slots %3, written to %4.")
             .arg(m_settings.strVoice,
@@ -333,7 +320,7 @@ void CSpeechCommands::ImportSpoken(const QList<ListedPhrase>& phrases, const QSt
                  SlotList(phrases), QDir::toNativeSeparators(strFolder));
     if (!result.Problems().isEmpty())
         strSummary += QStringLiteral("\n\n") + result.Problems();
-    GetUserPrompt().ShowMessage(m_pWindow, strSummary,
+    GetUserPrompt().ShowMessage(m_window.Widget(), strSummary,
                                 result.Problems().isEmpty() ? PromptStyle::InformationOk
                                                             : PromptStyle::WarningOk);
 }

@@ -14,7 +14,7 @@
 class CLinkedSoundConversion;
 class CPhrase;
 class CPhraseSpeaker;
-class CVocataDlg;
+class IPhraseSetWindow;
 class IProfile;
 class QAction;
 
@@ -30,9 +30,10 @@ class CSpeechCommands : public QObject
 {
     Q_OBJECT
 public:
-    // pWindow owns the commands and the Speak List action (Speak Text's is
-    // one of the Edit commands); pProfile (may be null) keeps the choices.
-    CSpeechCommands(CVocataDlg* pWindow, IProfile* pProfile);
+    // The window's widget owns the commands and the Speak List action (Speak
+    // Text's is one of the Edit commands); pProfile (may be null) keeps the
+    // choices.
+    CSpeechCommands(IPhraseSetWindow& window, IProfile* pProfile);
     ~CSpeechCommands() override;
 
     QAction* GetSpeakListAction() const { return m_pSpeakList; }
@@ -55,8 +56,6 @@ private:
     // Plays samples as the radio will: the panel's chain, then the device.
     void Preview(const QByteArray& samples);
     void SaveChoices();
-    // Phrase nPhrase becomes the current row, shown anew.
-    void ShowPhrase(int nPhrase);
     // The list file the user picks, read: false, having said why, when
     // there is none or it holds no phrase.
     bool AskPhraseList(QList<ListedPhrase>& phrases);
@@ -69,7 +68,7 @@ private:
     void ImportSpoken(const QList<ListedPhrase>& phrases, const QString& strFolder,
                       const QList<QPair<int, QString>>& slotFiles);
 
-    CVocataDlg* m_pWindow;
+    IPhraseSetWindow& m_window;
     IProfile* m_pProfile;
     QAction* m_pSpeakList;
     std::unique_ptr<ISpeechEngine> m_pEngine;

@@ -9,6 +9,7 @@
 #include "mainwnd/ChosenFilePrompt.h"
 #include "mainwnd/DialogUnits.h"
 #include "mainwnd/EditCommands.h"
+#include "mainwnd/FileCommands.h"
 #include "mainwnd/FileDrop.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/GridInputMap.h"
@@ -21,7 +22,6 @@
 #include "mainwnd/PhrasePreviewPane.h"
 #include "mainwnd/RowEditor.h"
 #include "mainwnd/SpeechCommands.h"
-#include "mainwnd/SpeechCutNotice.h"
 #include "mainwnd/WindowPlacement.h"
 #include "optimize/widgets/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
@@ -56,6 +56,7 @@ CVocataDlg::CVocataDlg(IProfile* pProfile, QWidget* pParent)
     connect(m_pHistory.get(), &CPhraseHistory::phrasesRestored, this,
             &CVocataDlg::OnPhrasesRestored);
     m_pRowEditor = std::make_unique<CRowEditor>(m_pData.get(), m_pHistory.get());
+    m_pFileCommands = std::make_unique<CFileCommands>(this, m_pData.get(), m_pHistory.get());
     m_pVoiceChoice = new CImportVoiceChoice(pProfile, this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -157,14 +158,14 @@ void CVocataDlg::CreateGrid()
         [this](const QPoint& point) { m_pEditCommands->OpenContextMenu(point); },
         [this](int nPhrase) { MakeCurrent(nPhrase); }, this);
     connect(m_pGrid, &CGridCtrl::OnGridCellChanged, this, &CVocataDlg::OnGridCellChanged);
-    new CFileDrop(this);
+    new CFileDrop(*this, m_pGrid);
 }
 
 void CVocataDlg::CreateCommands()
 {
     m_pCellCommands = std::make_unique<CCellCommands>(
         this, m_pData.get(), m_pOptions, m_pHistory.get(), m_pProfile, [this] { RefreshGrid(); });
-    m_pSpeech = new CSpeechCommands(this, m_pProfile);
+    m_pSpeech = new CSpeechCommands(*this, m_pProfile);
     m_pEditCommands = new CEditCommands(
         this, m_pGrid, m_pOptions, m_pRowEditor.get(), [this] { ImportAndConvert(); },
         [this] { m_pSpeech->SpeakText(); },
@@ -185,13 +186,7 @@ void CVocataDlg::CreateMenus()
 {
     auto* pMenuBar = new QMenuBar(this);
     QMenu* pFile = pMenuBar->addMenu(QStringLiteral("&File"));
-    QAction* pNew = pFile->addAction(QStringLiteral("&New"), this, &CVocataDlg::OnFileNew);
-    pNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    QAction* pOpen = pFile->addAction(QStringLiteral("&Open..."), this, &CVocataDlg::OnFileOpen);
-    pOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction* pSave = pFile->addAction(QStringLiteral("&Save"), this, &CVocataDlg::OnFileSave);
-    pSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    pFile->addAction(QStringLiteral("Save &As..."), this, &CVocataDlg::OnFileSaveAs);
+    m_pFileCommands->AddTo(pFile);
     pFile->addSeparator();
     pFile->addAction(m_pEditCommands->GetAction(CEditCommands::ID_IMPORT_CONVERT));
     pFile->addMenu(
@@ -217,38 +212,6 @@ void CVocataDlg::CreateMenus()
     auto* pMenuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(pMenuKey, &QShortcut::activated, pMenuBar,
             [pMenuBar] { pMenuBar->setActiveAction(pMenuBar->actions().constFirst()); });
-}
-
-void CVocataDlg::OnFileNew()
-{
-    m_pData->OnFileNew();
-    // The set stays modified only when the save question was cancelled.
-    AfterFileCommand(!m_pData->IsModified());
-}
-
-void CVocataDlg::OnFileOpen()
-{
-    AfterFileCommand(m_pData->OnFileOpen());
-}
-
-void CVocataDlg::OnFileSave()
-{
-    SpeechCutNotice::SaveAndTell(this, *m_pData, &CDData::OnFileSave);
-    AfterFileCommand(false);
-}
-
-void CVocataDlg::OnFileSaveAs()
-{
-    SpeechCutNotice::SaveAndTell(this, *m_pData, &CDData::OnFileSaveAs);
-    AfterFileCommand(false);
-}
-
-void CVocataDlg::AfterFileCommand(bool bNewSet)
-{
-    if (bNewSet)
-        m_pHistory->Clear();
-    else if (!m_pData->IsModified())
-        m_pHistory->MarkSaved();
 }
 
 void CVocataDlg::OnPhrasesRestored(int nFirstPhrase)
@@ -340,18 +303,6 @@ int CVocataDlg::DispatchCellAction(int nRow, int nPhrase, int nColumn, int nActi
     return nResult;
 }
 
-void CVocataDlg::OpenDataFile(const QString& strPath)
-{
-    HLOG_PRINT(0, HLOG_DEBUG1, "Opening %s from outside", qPrintable(strPath));
-    {
-        CChosenFilePrompt chosen(strPath);
-        OnFileOpen();
-    }
-    HLOG_PRINT(0, HLOG_DEBUG1, "Data set: %s",
-               qPrintable(m_pData->GetFilePath().isEmpty() ? QStringLiteral("Untitled")
-                                                           : m_pData->GetFilePath()));
-}
-
 void CVocataDlg::ImportSoundFiles(int nPhrase, const QStringList& paths, const QString& strStepName)
 {
     if (nPhrase < 0 || nPhrase >= m_pData->GetCount() || paths.isEmpty())
@@ -363,27 +314,45 @@ void CVocataDlg::ImportSoundFiles(int nPhrase, const QStringList& paths, const Q
                            strStepName);
         return;
     }
-    const CCellCommands::FileImport result =
-        m_pCellCommands->ImportFiles(nPhrase, paths, strStepName);
-    m_pGrid->SelectCells(nHeaderRows + nPhrase, COLUMN_PATH, nHeaderRows + nPhrase, COLUMN_PATH);
-    m_pData->SetCurrent(nPhrase);
-    m_pData->NotifyChanged();
-    RefreshGrid();
+    const FileImport result = m_pCellCommands->ImportFiles(nPhrase, paths, strStepName);
+    ShowPhrase(nPhrase);
     if (!result.Problems().isEmpty())
         GetUserPrompt().ShowMessage(this, result.Problems(), result.Style());
 }
 
 void CVocataDlg::ImportAndConvert()
 {
-    const int nPhrase = m_pGrid->GetCurrentRow() - m_pGrid->GetHeaderRowCount();
-    if (!m_pData->GetPhrase(nPhrase))
-        return;
-    const VoicePreset preset = m_pVoiceChoice->GetPreset();
-    const ImportConversion conversion = RunImportConvert(this, m_pData->GetPhrasePath(), preset);
-    const CArrivalChain::CLoudnessSet loudness(*m_pCellCommands->GetArrival(),
-                                               preset == VoicePreset::RadioVoice);
-    if (conversion.outcome == ImportConversion::Outcome::Written)
-        ImportSoundFiles(nPhrase, conversion.wavePaths, QStringLiteral("Import and Convert"));
+    ImportAndConvertAtCurrentRow(*this, m_pVoiceChoice->GetPreset());
+}
+
+FileImport CVocataDlg::ImportSlotFiles(const QList<QPair<int, QString>>& slotFiles,
+                                       const QString& strStepName)
+{
+    return m_pCellCommands->ImportSlotFiles(slotFiles, strStepName);
+}
+
+int CVocataDlg::CurrentPhrase() const
+{
+    return m_pGrid->GetCurrentRow() - m_pGrid->GetHeaderRowCount();
+}
+
+std::unique_ptr<COptimizer> CVocataDlg::PanelOptimizer() const
+{
+    return m_pOptions->BuildOptimizer();
+}
+
+CArrivalChain& CVocataDlg::Arrival()
+{
+    return *m_pCellCommands->GetArrival();
+}
+
+void CVocataDlg::ShowPhrase(int nPhrase)
+{
+    const int nRow = m_pGrid->GetHeaderRowCount() + nPhrase;
+    m_pGrid->SelectCells(nRow, COLUMN_PATH, nRow, COLUMN_PATH);
+    m_pData->SetCurrent(nPhrase);
+    m_pData->NotifyChanged();
+    RefreshGrid();
 }
 
 void CVocataDlg::OnDataChanged(DataChange change)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "mainwnd/FileCommands.h"
 #include "mainwnd/GridColumns.h"
+#include "mainwnd/PhraseSetWindow.h"
 #include "share/WindowMessages.h"
 
 #include <QDialog>
@@ -35,7 +37,7 @@ class QPushButton;
 // announcement memory the set takes. It owns the data set, lays out the
 // controls and menus and wires them to the commands: the file commands of
 // the data set, the cell commands, the row editing and the undo history.
-class CVocataDlg : public QDialog, public CGridColumns
+class CVocataDlg : public QDialog, public CGridColumns, public IPhraseSetWindow
 {
     Q_OBJECT
 public:
@@ -51,27 +53,25 @@ public:
     int DispatchCellAction(int nRow, int nPhrase, int nColumn, int nAction,
                            const QString& strStepName = QString());
 
-    // The File commands on the data set. A new or opened set starts a new
-    // undo history; a saved one becomes the history's clean state.
-    void OnFileNew();
-    void OnFileOpen();
-    void OnFileSave();
-    void OnFileSaveAs();
+    // The File commands on the data set (CFileCommands).
+    void OnFileNew() { m_pFileCommands->New(); }
+    void OnFileOpen() { m_pFileCommands->Open(); }
+    void OnFileSave() { m_pFileCommands->Save(); }
+    void OnFileSaveAs() { m_pFileCommands->SaveAs(); }
 
-    // Opens a data file as the Open command does once its dialog has chosen
-    // strPath: the save-changes question first, then the same checks and
-    // messages; a file that cannot be read leaves the set as it was.
-    void OpenDataFile(const QString& strPath);
-    // Sound files dropped on phrase nPhrase. One file is imported as the Open
-    // cell does once its dialog has chosen it, and played. Several fill
-    // nPhrase and the slots after it, up to the last, without playing; the
-    // files that are no usable sound are skipped and named in one message.
-    // Either way it is one undo step, named strStepName when given.
+    // What the commands ask of the window.
+    QWidget* Widget() override { return this; }
+    CD857Data& Data() override { return *m_pData; }
+    int CurrentPhrase() const override;
+    std::unique_ptr<COptimizer> PanelOptimizer() const override;
+    CArrivalChain& Arrival() override;
+    void ShowPhrase(int nPhrase) override;
+    void OpenDataFile(const QString& strPath) override { m_pFileCommands->OpenDataFile(strPath); }
     void ImportSoundFiles(int nPhrase, const QStringList& paths,
-                          const QString& strStepName = QString());
-    // "Import and Convert..." for the current row: sound files of any kind,
-    // converted to .wav files with the chosen voice preset, then imported
-    // from that row on as dropped files are, as one undo step.
+                          const QString& strStepName = QString()) override;
+    FileImport ImportSlotFiles(const QList<QPair<int, QString>>& slotFiles,
+                               const QString& strStepName) override;
+    // "Import and Convert..." for the current row, with the chosen voice.
     void ImportAndConvert();
     CImportVoiceChoice* GetVoiceChoice() const { return m_pVoiceChoice; }
 
@@ -109,7 +109,6 @@ private:
     void CreateGrid();
     void CreateCommands();
     void CreateMenus();
-    void AfterFileCommand(bool bNewSet);
     // Undo or redo put phrases back: the first of them becomes current.
     void OnPhrasesRestored(int nFirstPhrase);
     void OnInitDialog();
@@ -123,6 +122,7 @@ private:
     std::unique_ptr<CD857Data> m_pData;
     std::unique_ptr<CPhraseHistory> m_pHistory;
     std::unique_ptr<CRowEditor> m_pRowEditor;
+    std::unique_ptr<CFileCommands> m_pFileCommands;
     std::unique_ptr<CCellCommands> m_pCellCommands;
     CEditCommands* m_pEditCommands = nullptr;
     CSpeechCommands* m_pSpeech = nullptr;
