@@ -56,7 +56,8 @@ signals:
 
 // Input device: buffers are added by header number and come back with
 // DataReady carrying the bytes recorded into them, in the order they were
-// added. Stop gives back the buffer being filled with what it holds; Reset
+// added. A format whose rate is 0 records at the device's own rate (no
+// resampling by the sound server), which GetRate then tells. Stop gives back the buffer being filled with what it holds; Reset
 // gives back all that are left; after either nothing more is recorded until
 // the device is closed. Close is answered by Closed. Those three notify
 // before they return, everything else comes from the event loop.
@@ -74,6 +75,8 @@ public:
     virtual void Close() = 0;
     // Bytes recorded since the device was started.
     virtual qint64 GetPosition() const = 0;
+    // Samples a second of what the open device records.
+    virtual int GetRate() const = 0;
     virtual QString GetErrorText(int nError) const { return GetSoundErrorText(nError); }
 
 signals:

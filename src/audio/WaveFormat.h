@@ -28,8 +28,21 @@ struct CWaveFormat
     }
 };
 
-// The one format the program records, plays and stores.
+// The one format the program plays and stores.
 inline constexpr CWaveFormat kFixedWaveFormat{};
+
+// Mono 16-bit PCM at nRate samples a second: how takes are recorded, before
+// they are made into the fixed format. A rate of 0 asks an input device for
+// its own rate.
+inline CWaveFormat Mono16BitFormat(quint32 nRate)
+{
+    CWaveFormat format;
+    format.nSamplesPerSec = nRate;
+    format.nAvgBytesPerSec = nRate * 2;
+    format.nBlockAlign = 2;
+    format.wBitsPerSample = 16;
+    return format;
+}
 
 // The "fmt " fields a PCM file must hold, and the same with the extra-size word.
 inline constexpr int WAVE_FORMAT_RECORD_SIZE = 16;

@@ -93,8 +93,13 @@ public:
     int Open(const CWaveFormat& format) override
     {
         m_format = format;
+        if (m_format.nSamplesPerSec == 0) {
+            m_format.nSamplesPerSec = quint32(m_nOwnRate);
+            m_format.nAvgBytesPerSec = quint32(m_nOwnRate) * m_format.nBlockAlign;
+        }
         return m_nOpenError;
     }
+    int GetRate() const override { return int(m_format.nSamplesPerSec); }
     int AddBuffer(int nHeader, int nCapacity) override
     {
         m_queue.append({nHeader, nCapacity, QByteArray()});
@@ -156,6 +161,8 @@ public:
     QList<Buffer> m_queue;
     bool m_bStarted = false;
     bool m_bClosed = false;
+    // The rate a device asked for its own records at.
+    int m_nOwnRate = 16000;
 
 private:
     int m_nOpenError;

@@ -11,6 +11,8 @@ namespace {
 // second one buffer lasts.
 const int kPumpIntervalMs = 10;
 const int kServerQueryTimeoutMs = 2000;
+// The rate an input records at when it does not say its own.
+const int kFallbackRate = 48000;
 
 // Converts a PCM format record; an invalid format when Qt has no equivalent.
 QAudioFormat ToAudioFormat(const CWaveFormat& format)
@@ -217,12 +219,17 @@ QAudioDevice CQtSoundInput::ChooseInputDevice()
 
 int CQtSoundInput::Open(const CWaveFormat& format)
 {
-    m_format = ToAudioFormat(format);
-    if (!m_format.isValid())
-        return SOUND_BADFORMAT;
     m_device = ChooseInputDevice();
     if (m_device.isNull())
         return SOUND_NODRIVER;
+    CWaveFormat asked = format;
+    if (asked.nSamplesPerSec == 0) {
+        const int nOwnRate = m_device.preferredFormat().sampleRate();
+        asked.nSamplesPerSec = nOwnRate > 0 ? nOwnRate : kFallbackRate;
+    }
+    m_format = ToAudioFormat(asked);
+    if (!m_format.isValid())
+        return SOUND_BADFORMAT;
     if (!m_device.isFormatSupported(m_format))
         return SOUND_BADFORMAT;
     const int nError = StartSource();

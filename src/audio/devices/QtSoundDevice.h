@@ -77,6 +77,7 @@ public:
     void Reset() override;
     void Close() override;
     qint64 GetPosition() const override;
+    int GetRate() const override { return m_format.sampleRate(); }
 
     // The input the sound server records from by default when it can be
     // found among the inputs Qt lists (Qt marks none as default), else the

@@ -1,0 +1,167 @@
+#include "TakeRecorder.h"
+
+#include "SoundDevice.h"
+#include "WaveFormat.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Buffers of 20 ms, three queued at a time: the take, the level meter and the
+// position move on every one, and the device always has one to fill.
+constexpr int kBufferMs = 20;
+constexpr int kBuffersQueued = 3;
+constexpr int kStallCheckMs = 100;
+constexpr int kFullScale = 32768;
+
+} // namespace
+
+CTakeRecorder::CTakeRecorder(QObject* pParent) : QObject(pParent)
+{
+    m_stallCheck.setInterval(kStallCheckMs);
+    connect(&m_stallCheck, &QTimer::timeout, this, &CTakeRecorder::CheckStall);
+}
+
+CTakeRecorder::~CTakeRecorder()
+{
+    // Nobody is told of a take that ends with its recorder.
+    m_bRecording = false;
+    CloseRecordDevice();
+}
+
+bool CTakeRecorder::Fail(int nError)
+{
+    m_strDeviceError = m_pWaveIn ? m_pWaveIn->GetErrorText(nError) : GetSoundErrorText(nError);
+    CloseRecordDevice();
+    return false;
+}
+
+bool CTakeRecorder::OpenRecordDevice()
+{
+    if (m_pWaveIn)
+        return true;
+    m_strDeviceError.clear();
+    ISoundDeviceFactory* pFactory = GetSoundDeviceFactory();
+    m_pWaveIn = pFactory ? pFactory->CreateInput() : nullptr;
+    if (!m_pWaveIn)
+        return Fail(SOUND_NODRIVER);
+    int nError = m_pWaveIn->Open(Mono16BitFormat(0));
+    if (nError != SOUND_NOERROR)
+        return Fail(nError);
+    m_nRate = m_pWaveIn->GetRate();
+    m_nBufferBytes = std::max(2, m_nRate * kBufferMs / 1000 * 2);
+
+    const int nSerial = ++m_nInSerial;
+    connect(
+        m_pWaveIn.get(), &ISoundInput::DataReady, this,
+        [this, nSerial](int nHeader, const QByteArray& data) { OnData(nSerial, nHeader, data); },
+        Qt::QueuedConnection);
+    connect(
+        m_pWaveIn.get(), &ISoundInput::DeviceLost, this, [this, nSerial] { OnDeviceLost(nSerial); },
+        Qt::QueuedConnection);
+    for (int nHeader = 0; nHeader < kBuffersQueued && nError == SOUND_NOERROR; ++nHeader)
+        nError = m_pWaveIn->AddBuffer(nHeader, m_nBufferBytes);
+    if (nError != SOUND_NOERROR)
+        return Fail(nError);
+    m_pWaveIn->Start();
+    m_nInputPeak = 0;
+    m_bInputClipped = false;
+    m_sinceInput.start();
+    m_stallCheck.start();
+    return true;
+}
+
+void CTakeRecorder::CloseRecordDevice()
+{
+    if (m_bRecording)
+        EndTake();
+    m_stallCheck.stop();
+    SetStalled(false);
+    // Closed from the start: what it still reports belongs to no take.
+    std::unique_ptr<ISoundInput> pDevice = std::move(m_pWaveIn);
+    if (!pDevice)
+        return;
+    ++m_nInSerial;
+    pDevice->disconnect(this);
+    pDevice->Reset();
+    pDevice->Close();
+}
+
+bool CTakeRecorder::StartRecord(int nMaxSeconds)
+{
+    if (!OpenRecordDevice())
+        return false;
+    m_Take.clear();
+    m_nTakeLimit = std::max(0, nMaxSeconds) * m_nRate * 2;
+    m_bRecording = true;
+    return true;
+}
+
+void CTakeRecorder::StopRecord()
+{
+    if (m_bRecording)
+        EndTake();
+}
+
+void CTakeRecorder::EndTake()
+{
+    m_bRecording = false;
+    emit TakeEnded();
+}
+
+QByteArray CTakeRecorder::GetTakeWaveImage() const
+{
+    return WaveFileImage(Mono16BitFormat(quint32(m_nRate)), m_Take);
+}
+
+void CTakeRecorder::OnData(int nSerial, int nHeader, const QByteArray& data)
+{
+    if (nSerial != m_nInSerial || !m_pWaveIn)
+        return;
+    const int nSamples = int(data.size() / 2);
+    int nPeak = 0;
+    for (int i = 0; i < nSamples; ++i)
+        nPeak = std::max(nPeak, std::abs(int(qFromLittleEndian<qint16>(data.constData() + 2 * i))));
+    m_nInputPeak = nPeak;
+    m_bInputClipped = nPeak >= kFullScale - 1;
+    m_sinceInput.restart();
+    SetStalled(false);
+
+    bool bFull = false;
+    if (m_bRecording) {
+        const qsizetype nRoom = std::max<qsizetype>(0, m_nTakeLimit - m_Take.size());
+        m_Take.append(data.constData(), std::min<qsizetype>(nRoom, nSamples * 2));
+        bFull = m_Take.size() >= m_nTakeLimit;
+    }
+    const int nError = m_pWaveIn->AddBuffer(nHeader, m_nBufferBytes);
+    emit InputArrived();
+    if (bFull && m_bRecording)
+        EndTake();
+    if (nError != SOUND_NOERROR && m_pWaveIn)
+        Fail(nError);
+}
+
+void CTakeRecorder::OnDeviceLost(int nSerial)
+{
+    if (nSerial != m_nInSerial || !m_pWaveIn)
+        return;
+    // The take keeps what came in before.
+    Fail(SOUND_BADDEVICEID);
+}
+
+void CTakeRecorder::CheckStall()
+{
+    if (m_pWaveIn && m_sinceInput.elapsed() >= kStallMs)
+        SetStalled(true);
+}
+
+void CTakeRecorder::SetStalled(bool bStalled)
+{
+    if (bStalled == m_bStalled)
+        return;
+    m_bStalled = bStalled;
+    emit StalledChanged(bStalled);
+}
