@@ -197,7 +197,7 @@ QVector<int> CEditCommands::RowsToEmpty() const
     return phrases;
 }
 
-void CEditCommands::OnDragStart(QMimeData* pData)
+void CEditCommands::OnGridDragStart(QMimeData* pData)
 {
     QVector<int> phrases;
     const int nHeaderRows = m_pGrid->GetHeaderRowCount();
@@ -211,7 +211,7 @@ void CEditCommands::OnDragStart(QMimeData* pData)
         CRowClipboard::SetRows(pData, strRows);
 }
 
-void CEditCommands::OnDrop(const QMimeData* pData)
+void CEditCommands::OnGridDrop(const QMimeData* pData)
 {
     const int nTarget = m_pGrid->GetPointerRow() - m_pGrid->GetHeaderRowCount();
     if (m_pEditor->DropMove(CRowClipboard::RowsOf(pData), nTarget))
@@ -219,7 +219,7 @@ void CEditCommands::OnDrop(const QMimeData* pData)
     m_rowsChanged(true);
 }
 
-void CEditCommands::OnDragEnd()
+void CEditCommands::OnGridDragEnd()
 {
     m_pEditor->EndMove();
 }

@@ -57,9 +57,12 @@ public:
     // right corner, never right of the grid.
     QPoint CurrentCellMenuPoint() const;
 
-    void OnDragStart(QMimeData* pData);
-    void OnDrop(const QMimeData* pData);
-    void OnDragEnd();
+    // The grid's drag of its selected rows: the start puts them in the
+    // drag's data, a drop while it lasts moves them to the row under the
+    // pointer, and after the end a drop moves nothing.
+    void OnGridDragStart(QMimeData* pData);
+    void OnGridDrop(const QMimeData* pData);
+    void OnGridDragEnd();
 
 private:
     void CreateActions(QWidget* pWindow, std::function<void()> importAndConvert,

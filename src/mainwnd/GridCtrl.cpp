@@ -22,40 +22,13 @@ namespace {
 // Marks a cell that acts as a button; set by SetCellAttribute(ATTR_PRESSABLE).
 constexpr int kPressableRole = Qt::UserRole + 2;
 
-int ButtonCode(Qt::MouseButton button)
+void RunPlatformDrag(QDrag& drag)
 {
-    switch (button) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-int ShiftCode(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? 4 : 0);
-}
-
-int EffectCode(Qt::DropAction action)
-{
-    switch (action) {
-    case Qt::CopyAction:
-        return CGridCtrl::DROPEFFECT_COPY;
-    case Qt::MoveAction:
-        return CGridCtrl::DROPEFFECT_MOVE;
-    default:
-        return CGridCtrl::DROPEFFECT_NONE;
-    }
+    drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }
 } // namespace
 
-CGridCtrl::CGridCtrl(QWidget* pParent) : QTableWidget(pParent)
+CGridCtrl::CGridCtrl(QWidget* pParent) : QTableWidget(pParent), m_dragLoop(RunPlatformDrag)
 {
     CAccessibleGrid::Install();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -570,8 +543,9 @@ void CGridCtrl::SetCellAttribute(int nAttribute, int nRow1, int nColumn1, int nR
 
 void CGridCtrl::BeginDrag()
 {
+    // The drag starts from the press the filter records, which may reach it
+    // only after this call.
     m_bDragPending = true;
-    m_dragOrigin = QCursor::pos();
 }
 
 void CGridCtrl::StartDrag()
@@ -579,12 +553,12 @@ void CGridCtrl::StartDrag()
     m_bDragPending = false;
     // The drag's data is what the drag-start handler puts in it.
     auto* pData = new QMimeData;
-    emit OnGridDragStart(pData, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    emit OnGridDragStart(pData);
 
     auto* pDrag = new QDrag(this);
     pDrag->setMimeData(pData);
-    const Qt::DropAction action = pDrag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-    emit OnGridDragEnd(EffectCode(action));
+    m_dragLoop(*pDrag);
+    emit OnGridDragEnd();
 }
 
 bool CGridCtrl::eventFilter(QObject* pWatched, QEvent* pEvent)
@@ -600,13 +574,12 @@ bool CGridCtrl::eventFilter(QObject* pWatched, QEvent* pEvent)
     case QEvent::MouseButtonDblClick: {
         auto* pMouse = static_cast<QMouseEvent*>(pEvent);
         const QPoint global = pMouse->globalPosition().toPoint();
+        m_pressPoint = global;
         const bool bUsed = pEvent->type() == QEvent::MouseButtonPress &&
                            pMouse->button() == Qt::LeftButton &&
                            (pWatched == viewport() || pWatched == verticalHeader()->viewport()) &&
                            SelectOnPress(CellAt(global), pMouse->modifiers());
-        const QPoint pos = mapFromGlobal(global);
-        emit OnGridMouseDown(ButtonCode(pMouse->button()), ShiftCode(pMouse->modifiers()), pos.x(),
-                             pos.y());
+        emit OnGridMouseDown();
         if (bUsed)
             return true;
         break;
@@ -618,7 +591,7 @@ bool CGridCtrl::eventFilter(QObject* pWatched, QEvent* pEvent)
                 m_bDragPending = false;
                 break;
             }
-            if ((pMouse->globalPosition().toPoint() - m_dragOrigin).manhattanLength() >=
+            if ((pMouse->globalPosition().toPoint() - m_pressPoint).manhattanLength() >=
                 QApplication::startDragDistance())
                 StartDrag();
             return true;
@@ -655,8 +628,6 @@ void CGridCtrl::dropEvent(QDropEvent* pEvent)
         pEvent->ignore();
         return;
     }
-    const QPoint pos = mapFromGlobal(viewport()->mapToGlobal(pEvent->position().toPoint()));
-    emit OnGridDrop(pEvent->mimeData(), EffectCode(pEvent->dropAction()),
-                    ButtonCode(Qt::LeftButton), ShiftCode(pEvent->modifiers()), pos.x(), pos.y());
+    emit OnGridDrop(pEvent->mimeData());
     pEvent->acceptProposedAction();
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QDrag;
 class QMimeData;
 
 // The phrase grid: a table with one fixed title row at the top and one fixed
@@ -39,16 +40,12 @@ public:
     {
         PICTURE_CENTERED = 4,
     };
-    // Drop effects of the drag events.
-    enum DropEffect
-    {
-        DROPEFFECT_NONE = 0,
-        DROPEFFECT_COPY = 1,
-        DROPEFFECT_MOVE = 2,
-    };
 
     // What screen readers hear for the cell at (nRow, nColumn).
     using CellNamer = std::function<QString(const CGridCtrl& grid, int nRow, int nColumn)>;
+    // Carries a drag until it ends: the platform's drag loop unless a test,
+    // which cannot drive that loop, puts its own in.
+    using DragLoop = std::function<void(QDrag& drag)>;
 
     explicit CGridCtrl(QWidget* pParent = nullptr);
 
@@ -119,23 +116,24 @@ public:
                           const QVariant& value);
 
     // Called on a button press: the selected rows are dragged once the
-    // pointer moves far enough with the button held; a release first ends
-    // the wait.
+    // pointer moves far enough from that press with the button held; a
+    // release first ends the wait.
     void BeginDrag();
     bool IsDragPending() const { return m_bDragPending; }
+    void SetDragLoop(DragLoop loop) { m_dragLoop = std::move(loop); }
 
 signals:
     // A mouse button went down on the grid, before the grid reacts to it.
-    void OnGridMouseDown(int nButton, int nShift, int nX, int nY);
+    void OnGridMouseDown();
     // The current cell changed.
     void OnGridCellChanged();
     // Assistive technology pressed a cell marked ATTR_PRESSABLE.
     void OnGridCellPressed(int nRow, int nColumn);
     // A drag of the selected rows begins (its handler puts the rows in the
     // drag's data), ends, or rows are dropped on the grid.
-    void OnGridDragStart(QMimeData* pData, int nAllowedEffects);
-    void OnGridDrop(const QMimeData* pData, int nEffect, int nButton, int nShift, int nX, int nY);
-    void OnGridDragEnd(int nEffect);
+    void OnGridDragStart(QMimeData* pData);
+    void OnGridDrop(const QMimeData* pData);
+    void OnGridDragEnd();
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -175,12 +173,14 @@ private:
     CellNamer m_namer;
     QString m_strCornerText;
     QAbstractButton* m_pCorner = nullptr;
+    DragLoop m_dragLoop;
     bool m_bDragPending = false;
     // The rectangle SelectCells was asked for when it reached into the title
     // row or number column, while that selection stands.
     QRect m_askedSelection;
     bool m_bAskedSelectionHolds = false;
-    QPoint m_dragOrigin;
+    // Where the last press went down, on the screen: a drag starts from it.
+    QPoint m_pressPoint;
     // Where the selection was started (column, row), so that Shift extends
     // it from there; the view's own press position misses the selections
     // made by a press on a number or by SelectCells.

@@ -175,11 +175,9 @@ void CVocataDlg::CreateCommands()
             else
                 RefreshGrid();
         });
-    connect(m_pGrid, &CGridCtrl::OnGridDragStart, m_pEditCommands,
-            [this](QMimeData* pData) { m_pEditCommands->OnDragStart(pData); });
-    connect(m_pGrid, &CGridCtrl::OnGridDrop, m_pEditCommands,
-            [this](const QMimeData* pData) { m_pEditCommands->OnDrop(pData); });
-    connect(m_pGrid, &CGridCtrl::OnGridDragEnd, m_pEditCommands, &CEditCommands::OnDragEnd);
+    connect(m_pGrid, &CGridCtrl::OnGridDragStart, m_pEditCommands, &CEditCommands::OnGridDragStart);
+    connect(m_pGrid, &CGridCtrl::OnGridDrop, m_pEditCommands, &CEditCommands::OnGridDrop);
+    connect(m_pGrid, &CGridCtrl::OnGridDragEnd, m_pEditCommands, &CEditCommands::OnGridDragEnd);
 }
 
 void CVocataDlg::CreateMenus()

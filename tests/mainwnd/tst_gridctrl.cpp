@@ -1,9 +1,12 @@
 #include "mainwnd/CellPictures.h"
 #include "mainwnd/GridCtrl.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QDrag>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -30,6 +33,8 @@ private slots:
     void mouseDownComesBeforeTheGridReacts();
     void cellsAreNeverEdited();
     void dragWaitsForMovementAndEndsOnRelease();
+    void dragStartsFarEnoughFromThePress_data();
+    void dragStartsFarEnoughFromThePress();
     void picturesGoToEveryCellOfTheRectangle();
 
 private:
@@ -213,17 +218,15 @@ void TestGridCtrl::pointerCell()
 void TestGridCtrl::mouseDownComesBeforeTheGridReacts()
 {
     m_pGrid->SelectCells(1, 1, 1, 1);
+    // One entry a press, the right button's too, each before its row is current.
     QList<int> currentAtMouseDown;
-    QList<int> buttons;
-    connect(m_pGrid, &CGridCtrl::OnGridMouseDown, this, [&](int nButton, int, int, int) {
-        currentAtMouseDown.append(m_pGrid->GetCurrentRow());
-        buttons.append(nButton);
-    });
+    connect(m_pGrid, &CGridCtrl::OnGridMouseDown, this,
+            [&] { currentAtMouseDown.append(m_pGrid->GetCurrentRow()); });
     PressAt(m_pGrid->viewport(), CellCenter(5, 2));
     QTest::mouseRelease(m_pGrid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCenter(5, 2));
+    QCOMPARE(currentAtMouseDown, QList<int>({1}));
     PressAt(m_pGrid->viewport(), CellCenter(6, 2), Qt::RightButton);
     QCOMPARE(currentAtMouseDown, QList<int>({1, 5}));
-    QCOMPARE(buttons, QList<int>({1, 2}));
     QCOMPARE(m_pGrid->GetCurrentRow(), 6);
 }
 
@@ -247,6 +250,42 @@ void TestGridCtrl::dragWaitsForMovementAndEndsOnRelease()
     QVERIFY(m_pGrid->IsDragPending());
     QTest::mouseRelease(m_pGrid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCenter(3, 1));
     QVERIFY(!m_pGrid->IsDragPending());
+}
+
+void TestGridCtrl::dragStartsFarEnoughFromThePress_data()
+{
+    QTest::addColumn<QPoint>("move");
+    QTest::addColumn<QStringList>("events");
+    const int nDistance = QApplication::startDragDistance();
+    const QStringList dragged{"start", "loop rows", "end"};
+    QTest::newRow("short of the distance") << QPoint(nDistance - 1, 0) << QStringList();
+    QTest::newRow("the distance across") << QPoint(nDistance, 0) << dragged;
+    QTest::newRow("the distance down and left") << QPoint(-1, nDistance - 1) << dragged;
+}
+
+void TestGridCtrl::dragStartsFarEnoughFromThePress()
+{
+    QFETCH(QPoint, move);
+    QFETCH(QStringList, events);
+    m_pGrid->SelectCells(2, 1, 4, 1);
+    QStringList seen;
+    connect(m_pGrid, &CGridCtrl::OnGridDragStart, this, [&](QMimeData* pData) {
+        seen.append("start");
+        pData->setText("rows");
+    });
+    connect(m_pGrid, &CGridCtrl::OnGridDragEnd, this, [&] { seen.append("end"); });
+    m_pGrid->SetDragLoop([&](QDrag& drag) { seen.append("loop " + drag.mimeData()->text()); });
+    // The pointer is far away: only the press tells where the drag began.
+    QCursor::setPos(m_pGrid->mapToGlobal(QPoint(-100, -100)));
+    const QPoint press = CellCenter(3, 1);
+    QTest::mousePress(m_pGrid->viewport(), Qt::LeftButton, Qt::NoModifier, press);
+    m_pGrid->BeginDrag();
+    QTest::mouseMove(m_pGrid->viewport(), press + move);
+    QCOMPARE(seen, events);
+    QCOMPARE(m_pGrid->IsDragPending(), events.isEmpty());
+    QTest::mouseRelease(m_pGrid->viewport(), Qt::LeftButton, Qt::NoModifier, press + move);
+    QVERIFY(!m_pGrid->IsDragPending());
+    QCOMPARE(seen, events);
 }
 
 void TestGridCtrl::picturesGoToEveryCellOfTheRectangle()

@@ -1,3 +1,4 @@
+#include "RowDrag.h"
 #include "WindowTestBase.h"
 
 #include "audio/Phrase.h"
@@ -271,38 +272,36 @@ void TestRowEditing::cutThenEditPastesTheCutVersion()
 
 void TestRowEditing::drop_data()
 {
+    using RowDrag::Outcome;
     QTest::addColumn<int>("targetRow");
+    QTest::addColumn<Outcome>("outcome");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<bool>("modified");
-    QTest::newRow("onto their own first row") << 3 << Original() << false;
+    QTest::newRow("onto their own first row") << 3 << Outcome::Taken << Original() << false;
     QStringList down = Original();
     down[2] = "-";
     down[3] = "p2:102";
     down[4] = "p3:103";
-    QTest::newRow("one row down") << 4 << down << true;
+    QTest::newRow("one row down") << 4 << Outcome::Taken << down << true;
     QStringList up = Original();
     up[0] = "p2:102";
     up[1] = "p3:103";
     up[2] = "-";
     up[3] = "-";
-    QTest::newRow("two rows up") << 1 << up << true;
-    QTest::newRow("onto the title row") << 0 << Original() << false;
+    QTest::newRow("two rows up") << 1 << Outcome::Taken << up << true;
+    QTest::newRow("onto the title row") << 0 << Outcome::Refused << Original() << false;
 }
 
 void TestRowEditing::drop()
 {
     QFETCH(int, targetRow);
+    QFETCH(RowDrag::Outcome, outcome);
     QFETCH(QStringList, expected);
     QFETCH(bool, modified);
     CGridCtrl* pGrid = m_pDlg->GetGrid();
     SelectRows(3, 4, 1, 1);
     QCOMPARE(m_pDlg->GetData()->GetCurrent(), 2);
-    auto* pData = new QMimeData;
-    emit pGrid->OnGridDragStart(pData, CGridCtrl::DROPEFFECT_COPY | CGridCtrl::DROPEFFECT_MOVE);
-    PointAtRow(targetRow);
-    emit pGrid->OnGridDrop(pData, CGridCtrl::DROPEFFECT_MOVE, 1, 0, 0, 0);
-    emit pGrid->OnGridDragEnd(CGridCtrl::DROPEFFECT_MOVE);
-    delete pData;
+    QCOMPARE(RowDrag::DropOn(pGrid, 3, targetRow), outcome);
     QCoreApplication::sendPostedEvents();
 
     QCOMPARE(Slots(), expected);
@@ -315,12 +314,11 @@ void TestRowEditing::dragEndedOutsideTheGridChangesNothing()
 {
     CGridCtrl* pGrid = m_pDlg->GetGrid();
     SelectRows(3, 4, 1, 1);
-    QMimeData data;
-    emit pGrid->OnGridDragStart(&data, CGridCtrl::DROPEFFECT_MOVE);
-    emit pGrid->OnGridDragEnd(CGridCtrl::DROPEFFECT_NONE);
+    const std::unique_ptr<QMimeData> pCarried = RowDrag::DropOutside(pGrid, 3);
+    QVERIFY(pCarried);
+    QVERIFY(pCarried->hasFormat(CRowClipboard::MimeType()));
     // The recorded rows are gone: a later drop finds nothing to move.
-    PointAtRow(10);
-    emit pGrid->OnGridDrop(&data, CGridCtrl::DROPEFFECT_MOVE, 1, 0, 0, 0);
+    QVERIFY(RowDrag::Drop(pGrid, pCarried.get(), 10));
     QCoreApplication::sendPostedEvents();
     QCOMPARE(Slots(), Original());
     QVERIFY(!m_pDlg->GetData()->IsModified());
@@ -566,11 +564,7 @@ void TestRowEditing::moveRunningPastTheLastRow()
     CGridCtrl* pGrid = m_pDlg->GetGrid();
     SelectRows(firstRow, lastRow, 1, 1);
     if (drag) {
-        QMimeData data;
-        emit pGrid->OnGridDragStart(&data, CGridCtrl::DROPEFFECT_MOVE);
-        PointAtRow(targetRow);
-        emit pGrid->OnGridDrop(&data, CGridCtrl::DROPEFFECT_MOVE, 1, 0, 0, 0);
-        emit pGrid->OnGridDragEnd(CGridCtrl::DROPEFFECT_MOVE);
+        QCOMPARE(RowDrag::DropOn(pGrid, firstRow, targetRow), RowDrag::Outcome::Taken);
     } else {
         Key(Qt::Key_X, Qt::ControlModifier);
         SelectRows(targetRow, targetRow);

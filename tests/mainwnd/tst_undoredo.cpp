@@ -1,3 +1,4 @@
+#include "RowDrag.h"
 #include "WindowTestBase.h"
 
 #include "audio/Phrase.h"
@@ -12,10 +13,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QCursor>
 #include <QFile>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -63,7 +62,6 @@ private:
     void CompareStates(const QList<QByteArray>& actual, const QList<QByteArray>& expected) const;
     void SelectRows(int nFirstRow, int nLastRow);
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    void PointAtRow(int nRow);
     // In the recording dialog: records, stops and saves with OK.
     void RecordATake();
     // Makes the change named strChange; the name the step should have.
@@ -139,15 +137,6 @@ void TestUndoRedo::Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     QCoreApplication::sendPostedEvents();
-}
-
-void TestUndoRedo::PointAtRow(int nRow)
-{
-    CGridCtrl* pGrid = m_pDlg->GetGrid();
-    pGrid->scrollToItem(pGrid->item(nRow - 1, 0));
-    QCursor::setPos(
-        pGrid->viewport()->mapToGlobal(pGrid->visualItemRect(pGrid->item(nRow - 1, 0)).center()));
-    QCOMPARE(pGrid->GetPointerRow(), nRow);
 }
 
 void TestUndoRedo::RecordATake()
@@ -233,12 +222,8 @@ QString TestUndoRedo::MakeChange(const QString& strChange)
     }
     if (strChange == "drop of rows") {
         SelectRows(10, 12);
-        QMimeData data;
-        CGridCtrl* pGrid = m_pDlg->GetGrid();
-        emit pGrid->OnGridDragStart(&data, CGridCtrl::DROPEFFECT_MOVE);
-        PointAtRow(2);
-        emit pGrid->OnGridDrop(&data, CGridCtrl::DROPEFFECT_MOVE, 1, 0, 0, 0);
-        emit pGrid->OnGridDragEnd(CGridCtrl::DROPEFFECT_MOVE);
+        if (RowDrag::DropOn(m_pDlg->GetGrid(), 10, 2) != RowDrag::Outcome::Taken)
+            return QString();
         QCoreApplication::sendPostedEvents();
         return "Move of 3 rows";
     }
