@@ -90,6 +90,12 @@ int CWidgetPrompt::ShowMessage(QObject* pOwner, const QString& strText, PromptSt
         default:
             return IDCANCEL;
         }
+    case PromptStyle::QuestionYesNo:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return RunModal(box) == QMessageBox::Yes ? IDYES : IDNO;
     }
     box.setStandardButtons(QMessageBox::Ok);
     RunModal(box);

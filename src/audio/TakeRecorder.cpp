@@ -90,12 +90,12 @@ void CTakeRecorder::CloseRecordDevice()
     pDevice->Close();
 }
 
-bool CTakeRecorder::StartRecord(int nMaxSeconds)
+bool CTakeRecorder::StartRecord(double dMaxSeconds)
 {
     if (!OpenRecordDevice())
         return false;
     m_Take.clear();
-    m_nTakeLimit = std::max(0, nMaxSeconds) * m_nRate * 2;
+    m_nTakeLimit = int(std::max(0.0, dMaxSeconds) * m_nRate) * 2;
     m_bRecording = true;
     return true;
 }

@@ -25,8 +25,6 @@ class CTakeRecorder : public QObject
 {
     Q_OBJECT
 public:
-    // The longest take: the longest sound a data file holds.
-    static constexpr int kMaxSeconds = 10;
     // A device silent for this long is said to deliver nothing.
     static constexpr int kStallMs = 500;
 
@@ -43,8 +41,8 @@ public:
     bool IsRecordDeviceOpen() const { return m_pWaveIn != nullptr; }
 
     // A new take from the next buffer on, opening the device first when it
-    // is not; the last take is gone. It stops by itself after nMaxSeconds.
-    bool StartRecord(int nMaxSeconds = kMaxSeconds);
+    // is not; the last take is gone. It stops by itself after dMaxSeconds.
+    bool StartRecord(double dMaxSeconds);
     // Ends the take with what has come in.
     void StopRecord();
     bool IsRecording() const { return m_bRecording; }

@@ -2,9 +2,11 @@
 
 #include "audio/Phrase.h"
 #include "audio/widgets/RecordingDlg.h"
+#include "convert/LinkedSoundConversion.h"
 #include "data/D857Data.h"
 #include "mainwnd/ArrivalChain.h"
 #include "mainwnd/GridColumns.h"
+#include "mainwnd/ImportVoiceChoice.h"
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/PhraseWarnings.h"
 #include "mainwnd/SpeechCutNotice.h"
@@ -34,9 +36,10 @@ QString CellStepName(int nColumn)
 
 CCellCommands::CCellCommands(QWidget* pOwner, CD857Data* pData, COptimizeRulesDlg* pOptions,
                              CPhraseHistory* pHistory, IProfile* pProfile,
-                             std::function<void()> refresh)
+                             const CImportVoiceChoice* pVoice, std::function<void()> refresh)
     : m_pOwner(pOwner), m_pData(pData), m_pOptions(pOptions), m_pHistory(pHistory),
-      m_pArrival(new CArrivalChain(pOptions, pProfile, pOwner)), m_refresh(std::move(refresh))
+      m_pArrival(new CArrivalChain(pOptions, pProfile, pOwner)), m_pVoice(pVoice),
+      m_refresh(std::move(refresh))
 {
 }
 
@@ -141,9 +144,22 @@ int CCellCommands::PlayPhrase(int nPhrase, bool bImported)
 
 int CCellCommands::RecordPhrase(int nPhrase)
 {
-    CRecordingDlg recording(m_pOwner, m_pData->GetPhrasePath());
+    // A take comes in as an import of it would: through the chosen voice.
+    const VoicePreset preset = m_pVoice->GetPreset();
+    CLinkedSoundConversion conversion;
+    conversion.SetVoice(VoiceSettingsFor(preset));
+    CRecordingDlg recording(
+        m_pOwner, m_pData->GetPhrasePath(),
+        [&conversion](const QByteArray& take, QByteArray& samples, QString& strFault) {
+            if (conversion.ConvertBytes(take, QStringLiteral("the take"), samples) ==
+                ConversionOutcome::Done)
+                return true;
+            strFault = conversion.Fault();
+            return false;
+        });
     if (recording.exec() != IDOK)
         return 0;
+    const CArrivalChain::CLoudnessSet loudness(*m_pArrival, preset == VoicePreset::RadioVoice);
     return LoadAndPlay(nPhrase, recording.GetPath());
 }
 

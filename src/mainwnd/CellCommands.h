@@ -12,6 +12,7 @@
 
 class CArrivalChain;
 class CD857Data;
+class CImportVoiceChoice;
 class CHistoryStep;
 class COptimizeRulesDlg;
 class CPhraseHistory;
@@ -30,9 +31,11 @@ class CCellCommands
 public:
     // Every object is the window's and outlives the commands; pOwner owns
     // their dialogs and messages, pProfile (may be null) keeps the arrival
-    // chain's choice. refresh shows the data set anew.
+    // chain's choice, pVoice the voice recordings are made with. refresh
+    // shows the data set anew.
     CCellCommands(QWidget* pOwner, CD857Data* pData, COptimizeRulesDlg* pOptions,
-                  CPhraseHistory* pHistory, IProfile* pProfile, std::function<void()> refresh);
+                  CPhraseHistory* pHistory, IProfile* pProfile, const CImportVoiceChoice* pVoice,
+                  std::function<void()> refresh);
 
     CArrivalChain* GetArrival() const { return m_pArrival; }
 
@@ -77,6 +80,7 @@ private:
     COptimizeRulesDlg* m_pOptions;
     CPhraseHistory* m_pHistory;
     CArrivalChain* m_pArrival;
+    const CImportVoiceChoice* m_pVoice;
     std::function<void()> m_refresh;
     // The last PlayPhrase refused a sound the trims emptied.
     bool m_bEmptied = false;

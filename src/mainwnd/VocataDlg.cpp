@@ -163,8 +163,9 @@ void CVocataDlg::CreateGrid()
 
 void CVocataDlg::CreateCommands()
 {
-    m_pCellCommands = std::make_unique<CCellCommands>(
-        this, m_pData.get(), m_pOptions, m_pHistory.get(), m_pProfile, [this] { RefreshGrid(); });
+    m_pCellCommands =
+        std::make_unique<CCellCommands>(this, m_pData.get(), m_pOptions, m_pHistory.get(),
+                                        m_pProfile, m_pVoiceChoice, [this] { RefreshGrid(); });
     m_pSpeech = new CSpeechCommands(*this, m_pProfile);
     m_pEditCommands = new CEditCommands(
         this, m_pGrid, m_pOptions, m_pRowEditor.get(), [this] { ImportAndConvert(); },

@@ -32,7 +32,14 @@ bool IUserPrompt::AskFileNames(QObject* pOwner, const FileDialogRequest& request
 int CConsolePrompt::ShowMessage(QObject*, const QString& strText, PromptStyle style)
 {
     std::fprintf(stderr, "%s\n", qPrintable(QString(strText).replace('\n', ' ')));
-    return style == PromptStyle::QuestionYesNoCancel ? IDCANCEL : IDOK;
+    switch (style) {
+    case PromptStyle::QuestionYesNoCancel:
+        return IDCANCEL;
+    case PromptStyle::QuestionYesNo:
+        return IDNO;
+    default:
+        return IDOK;
+    }
 }
 
 bool CConsolePrompt::AskFileName(QObject*, const FileDialogRequest&, QString&)

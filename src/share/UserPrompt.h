@@ -20,6 +20,7 @@ enum class PromptStyle
     WarningOk,     // warning icon, OK button
     InformationOk, // information icon, OK button
     QuestionYesNoCancel,
+    QuestionYesNo, // No is the default: a question before something is lost
 };
 
 // What a file dialog is asked to show.

@@ -16,15 +16,54 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
+// The scripted microphone's own rate: two of its samples make one of the
+// phrase's.
+constexpr int kMicRate = 16000;
+// 20 ms of the microphone, in bytes: one buffer of the recorder.
+constexpr int kMicBuffer = 640;
+
+// nLength samples of a phrase's sound, as the dialog's conversion makes them
+// from MicTake(nLength).
 QByteArray MakeTake(int nLength)
 {
     QByteArray take(nLength, Qt::Uninitialized);
     for (int i = 0; i < nLength; ++i)
         take[i] = static_cast<char>(128 + ((i / 4) % 2 ? 50 : -50));
     return take;
+}
+
+// The 16-bit microphone samples of MakeTake(nLength): each of its samples,
+// twice, at 256 times the level.
+QByteArray MicTake(int nLength)
+{
+    const QByteArray phrase = MakeTake(nLength);
+    QByteArray mic(nLength * 4, Qt::Uninitialized);
+    for (int i = 0; i < nLength; ++i) {
+        const auto nValue = qint16((quint8(phrase[i]) - 128) * 256);
+        qToLittleEndian<qint16>(nValue, mic.data() + 4 * i);
+        qToLittleEndian<qint16>(nValue, mic.data() + 4 * i + 2);
+    }
+    return mic;
+}
+
+// A conversion that undoes MicTake: every second sample, its high byte made
+// unsigned. It refuses a take whose first sample is the lowest there is.
+bool ConvertTake(const QByteArray& image, QByteArray& samples, QString& strFault)
+{
+    if (image.size() < 48 || !image.startsWith("RIFF"))
+        return false;
+    if (qFromLittleEndian<qint16>(image.constData() + 44) == -32768) {
+        strFault = QStringLiteral("the take cannot be converted");
+        return false;
+    }
+    samples.clear();
+    for (qsizetype i = 44; i + 1 < image.size(); i += 4)
+        samples.append(char(qFromLittleEndian<qint16>(image.constData() + i) / 256 + 128));
+    return true;
 }
 
 } // namespace
@@ -43,6 +82,7 @@ private:
     {
         return m_pDlg->findChild<QLabel*>(QString::fromLatin1(pszName))->text();
     }
+    QLabel* Status() const { return m_pDlg->findChild<QLabel*>(QStringLiteral("status")); }
     QPushButton* Button(const char* pszName) const
     {
         return m_pDlg->findChild<QPushButton*>(QString::fromLatin1(pszName));
@@ -69,21 +109,35 @@ private:
         return strState;
     }
 
-    // Records nLength bytes, buffer by buffer, and stops (unless the limit
-    // stopped the take already).
+    // The microphone gives bytes, a buffer at a time as the dialog takes them.
+    void Speak(const QByteArray& mic)
+    {
+        for (qsizetype nDone = 0; nDone < mic.size() && m_pFactory->m_pInput; nDone += kMicBuffer) {
+            m_pFactory->m_pInput->Feed(mic.mid(nDone, kMicBuffer));
+            DrainMessages();
+        }
+    }
+
+    // Records a take that becomes nLength samples of the phrase (a multiple
+    // of 160, whole buffers) and stops (unless the limit stopped the take
+    // already).
     void Record(int nLength)
     {
         QTest::mouseClick(Button("record"), Qt::LeftButton);
         QVERIFY(m_pFactory->m_pInput);
-        const QByteArray take = MakeTake(nLength);
-        for (int nDone = 0; nDone < nLength && m_pFactory->m_pInput; nDone += 2000) {
-            m_pFactory->m_pInput->Feed(take.mid(nDone, 2000));
-            DrainMessages();
-        }
-        if (m_pFactory->m_pInput)
+        Speak(MicTake(nLength));
+        if (Button("stop")->isEnabled())
             QTest::mouseClick(Button("stop"), Qt::LeftButton);
         DrainMessages();
-        QVERIFY(!m_pFactory->m_pInput);
+        QVERIFY(!Button("stop")->isEnabled());
+    }
+
+    // Presses a key on the widget with the focus.
+    void Key(Qt::Key key)
+    {
+        QWidget* pFocus = QApplication::focusWidget();
+        QTest::keyClick(pFocus ? pFocus : m_pDlg, key);
+        DrainMessages();
     }
 
 private slots:
@@ -92,8 +146,11 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_pFactory = new CScriptedSoundFactory;
         m_pPrompt = new CScriptedPrompt;
-        m_pDlg = new CRecordingDlg(nullptr, m_dir.filePath(QStringLiteral("last.wav")));
+        m_pDlg =
+            new CRecordingDlg(nullptr, m_dir.filePath(QStringLiteral("last.wav")), ConvertTake);
         m_pDlg->show();
+        QApplication::setActiveWindow(m_pDlg);
+        DrainMessages();
     }
 
     void cleanup()
@@ -116,6 +173,23 @@ private slots:
         QCOMPARE(TrackBar()->maximum(), 0);
         for (const char* pszName : {"play", "record", "stop"})
             QCOMPARE(Button(pszName)->icon().actualSize(QSize(24, 24)), QSize(24, 24));
+        QVERIFY(Status()->isHidden());
+    }
+
+    // The microphone is open before Record: the meter moves from the start,
+    // and the take holds what comes after the press, not before.
+    void microphoneListensBeforeTheTake()
+    {
+        QVERIFY(m_pFactory->m_pInput);
+        QCOMPARE(m_pFactory->m_pInput->m_format.wBitsPerSample, quint16(16));
+        QVERIFY(m_pFactory->m_pInput->m_bStarted);
+        Speak(MicTake(800).mid(0, kMicBuffer));
+        QCOMPARE(Meter()->GetPeak(), 50);
+        QTest::mouseClick(Button("record"), Qt::LeftButton);
+        QByteArray mic(kMicBuffer * 3, '\0');
+        Speak(mic);
+        QTest::mouseClick(Button("stop"), Qt::LeftButton);
+        QCOMPARE(TakeView()->GetSamples(), QByteArray(kMicBuffer * 3 / 4, char(128)));
     }
 
     void recordingShowsTheGrowingTake()
@@ -127,39 +201,37 @@ private slots:
         QVERIFY(!TrackBar()->isEnabled());
         QCOMPARE(TrackBar()->maximum(), 79960); // the limit, 79,964, to a multiple of 8
 
-        const QByteArray take = MakeTake(5000);
-        m_pFactory->m_pInput->Feed(take.left(2000));
-        DrainMessages();
-        QCOMPARE(Text("size"), QStringLiteral("  2044 bytes"));
-        QCOMPARE(Text("position"), QStringLiteral("  0.25 sec."));
-        m_pFactory->m_pInput->Feed(take.mid(2000));
-        DrainMessages();
-        QCOMPARE(Text("size"), QStringLiteral("  4044 bytes"));
+        // The readouts move with the first buffer.
+        const QByteArray mic = MicTake(4960);
+        Speak(mic.left(kMicBuffer));
+        QCOMPARE(Text("size"), QStringLiteral("   204 bytes"));
+        Speak(mic.mid(kMicBuffer, kMicBuffer * 12));
+        QCOMPARE(Text("size"), QStringLiteral("  2124 bytes"));
+        QCOMPARE(Text("position"), QStringLiteral("  0.26 sec."));
+        Speak(mic.mid(kMicBuffer * 13));
+        QCOMPARE(Text("size"), QStringLiteral("  5004 bytes"));
 
-        // Stop keeps the dialog recording until the device has closed.
         QTest::mouseClick(Button("stop"), Qt::LeftButton);
-        QCOMPARE(Buttons(), QStringLiteral("--S-"));
-        DrainMessages();
         QCOMPARE(Buttons(), QStringLiteral("PR-O"));
         QCOMPARE(Text("length"), QStringLiteral("  0.62 sec."));
-        QCOMPARE(Text("size"), QStringLiteral("  5044 bytes"));
+        QCOMPARE(Text("size"), QStringLiteral("  5004 bytes"));
         QCOMPARE(Text("position"), QStringLiteral("  0.00 sec."));
         QVERIFY(TrackBar()->isEnabled());
-        QCOMPARE(TrackBar()->maximum(), 5000);
+        QCOMPARE(TrackBar()->maximum(), 4960);
     }
 
-    // The meter shows the peak of the latest buffer; the clip mark, once lit
-    // by a buffer reaching 0 or 255, stays until the next recording.
+    // The meter shows the peak of the latest 16-bit buffer on its scale of
+    // 128; the clip mark, once lit by full scale, stays until the next take.
     void meterFollowsEachBuffer_data()
     {
         QTest::addColumn<QList<int>>("swings");
         QTest::addColumn<QList<int>>("peaks");
         QTest::addColumn<QList<bool>>("clips");
 
-        QTest::newRow("rising") << QList<int>{10, 60, 126} << QList<int>{10, 60, 126}
+        QTest::newRow("rising") << QList<int>{2560, 15360, 32256} << QList<int>{10, 60, 126}
                                 << QList<bool>{false, false, false};
-        QTest::newRow("reaches 0 and 255")
-            << QList<int>{128, 30} << QList<int>{128, 30} << QList<bool>{true, true};
+        QTest::newRow("reaches full scale")
+            << QList<int>{32767, 7680} << QList<int>{128, 30} << QList<bool>{true, true};
         QTest::newRow("silence") << QList<int>{0} << QList<int>{0} << QList<bool>{false};
     }
 
@@ -174,13 +246,11 @@ private slots:
         QCOMPARE(Meter()->GetPeak(), 0);
         QVERIFY(!Meter()->IsClipped());
         for (qsizetype i = 0; i < swings.size(); ++i) {
-            // A buffer swinging nSwing either side of 128 (clamped to 0..255).
-            QByteArray buffer;
-            for (int n = 0; n < 2000; ++n)
-                buffer.append(
-                    static_cast<char>(qBound(0, 128 + (n % 2 ? swings[i] : -swings[i]), 255)));
-            m_pFactory->m_pInput->Feed(buffer);
-            DrainMessages();
+            QByteArray buffer(kMicBuffer, Qt::Uninitialized);
+            for (int n = 0; n < kMicBuffer / 2; ++n)
+                qToLittleEndian<qint16>(qint16(n % 2 ? swings[i] : -swings[i]),
+                                        buffer.data() + 2 * n);
+            Speak(buffer);
             QCOMPARE(Meter()->GetPeak(), peaks[i]);
             QCOMPARE(Meter()->IsClipped(), clips[i]);
         }
@@ -199,8 +269,8 @@ private slots:
         QVERIFY(pView->geometry().top() > TrackBar()->geometry().bottom());
         QVERIFY(pView->geometry().bottom() < Button("play")->geometry().top());
 
-        Record(6000);
-        QCOMPARE(pView->GetSamples(), MakeTake(6000));
+        Record(6080);
+        QCOMPARE(pView->GetSamples(), MakeTake(6080));
         QCOMPARE(pView->GetCursor(), qsizetype(0));
         TrackBar()->setValue(4500);
         QCOMPARE(pView->GetCursor(), qsizetype(4500));
@@ -216,8 +286,9 @@ private slots:
         QCOMPARE(pView->GetCursor(), qsizetype(-1));
     }
 
-    // The take stops at 79,964 bytes, the longest sound a data file holds.
-    void recordingStopsAtTenSeconds()
+    // The take stops where it makes 79,964 samples, the longest sound a data
+    // file holds.
+    void recordingStopsAtTheLongestSound()
     {
         Record(90000);
         QCOMPARE(Text("length"), QStringLiteral("  9.99 sec."));
@@ -227,12 +298,12 @@ private slots:
 
     void playingStartsAtTheTrackBarAndReturnsToZero()
     {
-        Record(6000);
+        Record(6080);
         TrackBar()->setValue(2000);
         QCOMPARE(Text("position"), QStringLiteral("  0.25 sec."));
         QTest::mouseClick(Button("play"), Qt::LeftButton);
         QCOMPARE(Buttons(), QStringLiteral("--S-"));
-        QCOMPARE(m_pFactory->m_pOutput->m_written, MakeTake(6000).mid(2000));
+        QCOMPARE(m_pFactory->m_pOutput->m_written, MakeTake(6080).mid(2000, 4000));
         DrainMessages();
         QCOMPARE(Text("position"), QStringLiteral("  0.75 sec."));
 
@@ -245,7 +316,7 @@ private slots:
 
     void stopWhilePlayingGoesIdle()
     {
-        Record(6000);
+        Record(6080);
         QTest::mouseClick(Button("play"), Qt::LeftButton);
         QTest::mouseClick(Button("stop"), Qt::LeftButton);
         DrainMessages();
@@ -254,20 +325,81 @@ private slots:
         QCOMPARE(Text("position"), QStringLiteral("  0.00 sec."));
     }
 
+    // A microphone that cannot open is said on the dialog, and in a message
+    // when Record is pressed; the dialog stays idle.
     void deviceErrorLeavesTheDialogIdle()
     {
+        delete m_pDlg;
         m_pFactory->m_nInputOpenError = SOUND_ALLOCATED;
+        m_pDlg =
+            new CRecordingDlg(nullptr, m_dir.filePath(QStringLiteral("last.wav")), ConvertTake);
+        m_pDlg->show();
+        DrainMessages();
+        QCOMPARE(Status()->text(),
+                 QStringLiteral("The microphone cannot be used: Scripted input error 4"));
+        QCOMPARE(m_pDlg->accessibleDescription(), Status()->text());
         QTest::mouseClick(Button("record"), Qt::LeftButton);
         QCOMPARE(m_pPrompt->m_messages.size(), 1);
         QCOMPARE(m_pPrompt->m_messages.first().strText, QStringLiteral("Scripted input error 4"));
         QCOMPARE(Buttons(), QStringLiteral("-R--"));
     }
 
+    void microphoneThatDeliversNothingIsSaid()
+    {
+        QTest::mouseClick(Button("record"), Qt::LeftButton);
+        QTRY_COMPARE(Status()->text(), QStringLiteral("The microphone delivers nothing."));
+        QVERIFY(Status()->isVisible());
+        Speak(MicTake(800));
+        QVERIFY(Status()->isHidden());
+    }
+
+    void silentTakeIsSaid_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("digital silence") << 0 << true;
+        QTest::newRow("hiss at -60 dBFS") << 33 << true;
+        QTest::newRow("a voice") << 12000 << false;
+    }
+
+    void silentTakeIsSaid()
+    {
+        QFETCH(int, level);
+        QFETCH(bool, silent);
+        QTest::mouseClick(Button("record"), Qt::LeftButton);
+        // Half a second of quiet, then half a second at the level, as a
+        // word would come.
+        QByteArray mic(kMicRate * 2, '\0');
+        for (int i = kMicRate / 2; i < kMicRate; ++i)
+            qToLittleEndian<qint16>(qint16(i % 8 < 4 ? level : -level), mic.data() + 2 * i);
+        Speak(mic);
+        QTest::mouseClick(Button("stop"), Qt::LeftButton);
+        QCOMPARE(Status()->isVisible(), silent);
+        if (silent)
+            QCOMPARE(Status()->text(),
+                     QStringLiteral("This take is silent: nothing was heard above the noise."));
+        // The take is kept all the same: the user decides.
+        QCOMPARE(Buttons(), QStringLiteral("PR-O"));
+    }
+
+    void conversionThatFailsSaysWhy()
+    {
+        QTest::mouseClick(Button("record"), Qt::LeftButton);
+        QByteArray mic(kMicBuffer, '\0');
+        qToLittleEndian<qint16>(qint16(-32768), mic.data());
+        Speak(mic);
+        QTest::mouseClick(Button("stop"), Qt::LeftButton);
+        QCOMPARE(m_pPrompt->m_messages.size(), 1);
+        QCOMPARE(m_pPrompt->m_messages.first().strText,
+                 QStringLiteral("the take cannot be converted"));
+        QCOMPARE(Buttons(), QStringLiteral("-R--"));
+    }
+
     void okSavesTheTake_data()
     {
         QTest::addColumn<int>("nLength");
-        QTest::newRow("a short take") << 8;
-        QTest::newRow("a longer take") << 3000;
+        QTest::newRow("a short take") << 160;
+        QTest::newRow("a longer take") << 3040;
     }
 
     void okSavesTheTake()
@@ -309,7 +441,7 @@ private slots:
     void okWithoutASaveKeepsTheTake()
     {
         QFETCH(bool, bConfirm);
-        Record(3000);
+        Record(3040);
         const QString strStart = m_pDlg->GetPath();
         const QString strPath = m_dir.filePath(QStringLiteral("missing/take.wav"));
         if (bConfirm)
@@ -335,49 +467,108 @@ private slots:
         QTest::mouseClick(Button("ok"), Qt::LeftButton);
         QCOMPARE(m_pDlg->result(), int(IDOK));
         QCOMPARE(m_pDlg->GetPath(), strGood);
-        QCOMPARE(QFileInfo(strGood).size(), 44 + 3000);
+        QCOMPARE(QFileInfo(strGood).size(), 44 + 3040);
     }
 
-    // Enter does what OK does, and only once there is a take; Escape cancels.
-    void escapeAndEnter_data()
+    // A take made with the keyboard alone: the key that starts it on Record
+    // leaves the focus on Stop, the next stops it and leaves the focus on
+    // OK, and the third saves it.
+    void keyboardTake_data()
     {
-        QTest::addColumn<int>("nKey");
+        QTest::addColumn<int>("nStart");
+        QTest::addColumn<int>("nStop");
+        QTest::addColumn<int>("nSave");
+        QTest::newRow("enter, enter, enter")
+            << int(Qt::Key_Return) << int(Qt::Key_Return) << int(Qt::Key_Return);
+        QTest::newRow("space, space, space")
+            << int(Qt::Key_Space) << int(Qt::Key_Space) << int(Qt::Key_Space);
+        QTest::newRow("space, escape, enter")
+            << int(Qt::Key_Space) << int(Qt::Key_Escape) << int(Qt::Key_Enter);
+    }
+
+    void keyboardTake()
+    {
+        QFETCH(int, nStart);
+        QFETCH(int, nStop);
+        QFETCH(int, nSave);
+        Button("record")->setFocus();
+        Key(static_cast<Qt::Key>(nStart));
+        QCOMPARE(Buttons(), QStringLiteral("--S-"));
+        QCOMPARE(QApplication::focusWidget(), Button("stop"));
+        Speak(MicTake(1600));
+        Key(static_cast<Qt::Key>(nStop));
+        QVERIFY(m_pDlg->isVisible());
+        QCOMPARE(Buttons(), QStringLiteral("PR-O"));
+        QCOMPARE(QApplication::focusWidget(), Button("ok"));
+        const QString strTake = m_dir.filePath(QStringLiteral("keys.wav"));
+        m_pPrompt->QueueFile(strTake);
+        Key(static_cast<Qt::Key>(nSave));
+        QCOMPARE(m_pDlg->result(), int(IDOK));
+        QCOMPARE(QFileInfo(strTake).size(), 44 + 1600);
+    }
+
+    // Cancel and Escape ask before an unsaved take is thrown away, with No
+    // the default; without a take they close at once.
+    void discardAsksFirst_data()
+    {
+        QTest::addColumn<bool>("bTake");
+        QTest::addColumn<bool>("bEscape");
+        QTest::addColumn<int>("nAnswer");
+        QTest::addColumn<bool>("bClosed");
+        QTest::newRow("cancel, no take") << false << false << 0 << true;
+        QTest::newRow("escape, no take") << false << true << 0 << true;
+        QTest::newRow("cancel, take kept") << true << false << int(IDNO) << false;
+        QTest::newRow("escape, take kept") << true << true << int(IDNO) << false;
+        QTest::newRow("escape, take thrown away") << true << true << int(IDYES) << true;
+        QTest::newRow("escape, nothing answered") << true << true << 0 << false;
+    }
+
+    void discardAsksFirst()
+    {
+        QFETCH(bool, bTake);
+        QFETCH(bool, bEscape);
+        QFETCH(int, nAnswer);
+        QFETCH(bool, bClosed);
+        if (bTake)
+            Record(1600);
+        if (nAnswer != 0)
+            m_pPrompt->QueueAnswer(nAnswer);
+        if (bEscape)
+            Key(Qt::Key_Escape);
+        else
+            QTest::mouseClick(Button("cancel"), Qt::LeftButton);
+        QCOMPARE(m_pDlg->isVisible(), !bClosed);
+        if (bClosed)
+            QCOMPARE(m_pDlg->result(), int(IDCANCEL));
+        QCOMPARE(m_pPrompt->m_messages.size(), bTake ? 1 : 0);
+        if (bTake) {
+            QCOMPARE(m_pPrompt->m_messages.first().strText, QStringLiteral("Discard this take?"));
+            QCOMPARE(m_pPrompt->m_messages.first().style, PromptStyle::QuestionYesNo);
+        }
+    }
+
+    // Enter away from the buttons means OK, and only once there is a take.
+    void enterOutsideTheButtons_data()
+    {
         QTest::addColumn<int>("nTake");
-        QTest::addColumn<int>("nResult");
-        QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << int(IDCANCEL);
-        QTest::newRow("escape after a take") << int(Qt::Key_Escape) << 3000 << int(IDCANCEL);
-        QTest::newRow("enter without a take") << int(Qt::Key_Return) << 0 << -1;
-        QTest::newRow("enter after a take") << int(Qt::Key_Return) << 3000 << int(IDOK);
+        QTest::addColumn<bool>("bSaved");
+        QTest::newRow("without a take") << 0 << false;
+        QTest::newRow("after a take") << 1600 << true;
     }
 
-    void escapeAndEnter()
+    void enterOutsideTheButtons()
     {
-        QFETCH(int, nKey);
         QFETCH(int, nTake);
-        QFETCH(int, nResult);
+        QFETCH(bool, bSaved);
         if (nTake > 0)
             Record(nTake);
-        // Enter goes to OK whichever button has the focus.
-        Button("record")->setFocus();
-        const QString strStart = m_pDlg->GetPath();
-        const QString strTake =
-            m_dir.filePath(QStringLiteral("%1.wav").arg(QTest::currentDataTag()));
-        if (nResult == IDOK)
+        TrackBar()->setFocus();
+        const QString strTake = m_dir.filePath(QStringLiteral("enter.wav"));
+        if (bSaved)
             m_pPrompt->QueueFile(strTake);
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_pDlg,
-                        static_cast<Qt::Key>(nKey));
-        QCOMPARE(m_pDlg->isVisible(), nResult == -1);
-        if (nResult != -1)
-            QCOMPARE(m_pDlg->result(), nResult);
-        QCOMPARE(m_pDlg->GetPath(), nResult == IDOK ? strTake : strStart);
-        QCOMPARE(QFileInfo::exists(strTake), nResult == IDOK);
-    }
-
-    void cancelButtonEndsWithCancel()
-    {
-        QTest::mouseClick(Button("cancel"), Qt::LeftButton);
-        QCOMPARE(m_pDlg->result(), int(IDCANCEL));
-        QVERIFY(!m_pDlg->isVisible());
+        Key(Qt::Key_Return);
+        QCOMPARE(m_pDlg->isVisible(), !bSaved);
+        QCOMPARE(QFileInfo::exists(strTake), bSaved);
     }
 
     void trackBarIsNamed()

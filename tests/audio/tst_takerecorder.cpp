@@ -88,7 +88,7 @@ private slots:
         QVERIFY(m_pRecorder->OpenRecordDevice());
         Speak(kBuffer * 4);
         QSignalSpy ended(m_pRecorder, &CTakeRecorder::TakeEnded);
-        QVERIFY(m_pRecorder->StartRecord());
+        QVERIFY(m_pRecorder->StartRecord(10));
         QVERIFY(m_pRecorder->IsRecording());
         Speak(kBuffer * 6);
         QCOMPARE(m_pRecorder->GetRecPos(), kBuffer * 6);
@@ -99,14 +99,14 @@ private slots:
         QCOMPARE(m_pRecorder->GetTake(), Samples(kBuffer * 4, kBuffer * 6));
         // The device stays open for the next take.
         QVERIFY(m_pRecorder->IsRecordDeviceOpen());
-        QVERIFY(m_pRecorder->StartRecord());
+        QVERIFY(m_pRecorder->StartRecord(10));
         Speak(kBuffer);
         QCOMPARE(m_pRecorder->GetTake(), Samples(kBuffer * 12, kBuffer));
     }
 
     void takeOpensTheDeviceWhenNotListening()
     {
-        QVERIFY(m_pRecorder->StartRecord());
+        QVERIFY(m_pRecorder->StartRecord(10));
         Speak(kBuffer);
         QCOMPARE(m_pRecorder->GetTake(), Samples(0, kBuffer));
     }
@@ -125,7 +125,7 @@ private slots:
 
     void waveImageIsTheTakeAt16Bits()
     {
-        QVERIFY(m_pRecorder->StartRecord());
+        QVERIFY(m_pRecorder->StartRecord(10));
         Speak(kBuffer * 2);
         m_pRecorder->StopRecord();
         QCOMPARE(m_pRecorder->GetTakeWaveImage(),
@@ -161,7 +161,7 @@ private slots:
     void lostDeviceKeepsTheTakeAndSaysWhy()
     {
         QSignalSpy ended(m_pRecorder, &CTakeRecorder::TakeEnded);
-        QVERIFY(m_pRecorder->StartRecord());
+        QVERIFY(m_pRecorder->StartRecord(10));
         Speak(kBuffer * 3);
         m_pFactory->m_pInput->Lose();
         Drain();
@@ -175,7 +175,7 @@ private slots:
     void deviceThatCannotOpenSaysWhy()
     {
         m_pFactory->m_nInputOpenError = SOUND_ALLOCATED;
-        QVERIFY(!m_pRecorder->StartRecord());
+        QVERIFY(!m_pRecorder->StartRecord(10));
         QVERIFY(!m_pRecorder->IsRecording());
         QVERIFY(!m_pRecorder->IsRecordDeviceOpen());
         QCOMPARE(m_pRecorder->GetDeviceError(),
@@ -197,7 +197,7 @@ private slots:
     // A buffer the device gave back before it closed belongs to no take.
     void closedDeviceReportsNoMore()
     {
-        QVERIFY(m_pRecorder->StartRecord());
+        QVERIFY(m_pRecorder->StartRecord(10));
         Speak(kBuffer);
         m_pFactory->m_pInput->Feed(Samples(kBuffer, kBuffer));
         m_pRecorder->CloseRecordDevice();

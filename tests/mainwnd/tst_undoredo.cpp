@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
+#include <QtEndian>
 
 #include <memory>
 
@@ -155,9 +156,15 @@ void TestUndoRedo::RecordATake()
         drain();
     };
     click("record");
-    const QByteArray take = Speech(45);
-    for (int nDone = 0; nDone < take.size() && m_pSound->m_pInput; nDone += 2000) {
-        m_pSound->m_pInput->Feed(take.mid(nDone, 2000));
+    // The microphone gives the speech at 16 bits and twice the phrase's rate.
+    QByteArray mic;
+    for (const char cSample : Speech(45)) {
+        const auto nValue = qToLittleEndian(qint16((quint8(cSample) - 128) * 256));
+        for (int nCopy = 0; nCopy < 2; ++nCopy)
+            mic.append(reinterpret_cast<const char*>(&nValue), 2);
+    }
+    for (int nDone = 0; nDone < mic.size() && m_pSound->m_pInput; nDone += 640) {
+        m_pSound->m_pInput->Feed(mic.mid(nDone, 640));
         drain();
     }
     click("stop");

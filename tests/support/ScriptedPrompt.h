@@ -37,11 +37,13 @@ public:
     {
         m_messages.append({strText, style});
         // Plain notices (OK only) need no script.
-        if (style != PromptStyle::QuestionYesNoCancel)
+        const bool bQuestion =
+            style == PromptStyle::QuestionYesNoCancel || style == PromptStyle::QuestionYesNo;
+        if (!bQuestion)
             return m_answers.isEmpty() ? IDOK : m_answers.dequeue();
         if (m_answers.isEmpty()) {
             ++m_nUnscripted;
-            return IDCANCEL;
+            return style == PromptStyle::QuestionYesNo ? IDNO : IDCANCEL;
         }
         return m_answers.dequeue();
     }

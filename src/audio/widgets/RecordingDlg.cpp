@@ -1,10 +1,12 @@
 #include "RecordingDlg.h"
 
 #include "audio/Phrase.h"
+#include "audio/TakeRecorder.h"
 #include "controls/LevelMeter.h"
 #include "controls/WaveformView.h"
 #include "share/PathHelpers.h"
 #include "share/SoundSeconds.h"
+#include "share/SpeechSpan.h"
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"
 
@@ -17,8 +19,13 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QtEndian>
 #include <QtMath>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -68,25 +75,56 @@ QString SecondsText(int nSamples)
     return QStringLiteral("%1 sec.").arg(FormatSeconds(nSamples), 6);
 }
 
+// A take whose loudest sample stays under this (-50 dBFS) holds nothing a
+// voice stage could bring up without bringing up the noise.
+constexpr int kSilentPeak = 104;
+
+// Whether a take of 16-bit samples holds nothing above its noise: no sample
+// reaches kSilentPeak, or the speech finder finds no speech in it.
+bool IsSilentTake(const QByteArray& take, int nRate)
+{
+    const qsizetype nCount = take.size() / 2;
+    std::vector<float> samples(size_t(nCount), 0.0F);
+    int nPeak = 0;
+    for (qsizetype i = 0; i < nCount; ++i) {
+        const int nValue = qFromLittleEndian<qint16>(take.constData() + 2 * i);
+        nPeak = std::max(nPeak, std::abs(nValue));
+        samples[size_t(i)] = float(nValue) / 32768.0F;
+    }
+    return nPeak < kSilentPeak ||
+           SpeechFinder::Find(samples.data(), samples.size(), double(nRate)).IsEmpty();
+}
+
 } // namespace
 
-CRecordingDlg::CRecordingDlg(QWidget* pParent, const QString& strPath)
-    : QDialog(pParent), m_pPhrase(std::make_unique<CPhrase>(this)), m_strPath(strPath)
+CRecordingDlg::CRecordingDlg(QWidget* pParent, const QString& strPath, TakeConversion convert)
+    : QDialog(pParent), m_pPhrase(std::make_unique<CPhrase>(this)), m_strPath(strPath),
+      m_convert(std::move(convert)), m_pRecorder(new CTakeRecorder(this))
 {
     CreateControls();
     m_pPhrase->Reset(ResetSound::Empty);
     m_pPlayButton->setIcon(MakeIcon(IconShape::Play));
     m_pRecordButton->setIcon(MakeIcon(IconShape::Record));
     m_pStopButton->setIcon(MakeIcon(IconShape::Stop));
+    connect(m_pRecorder, &CTakeRecorder::InputArrived, this, &CRecordingDlg::OnInputArrived);
+    connect(m_pRecorder, &CTakeRecorder::TakeEnded, this, &CRecordingDlg::OnTakeEnded);
+    connect(m_pRecorder, &CTakeRecorder::StalledChanged, this, &CRecordingDlg::ShowStatus);
     UpdateDisplay();
+    // The microphone opens once the dialog is on the screen; a device that
+    // cannot open is said when Record is pressed.
+    QTimer::singleShot(0, m_pRecorder, [this] {
+        m_pRecorder->OpenRecordDevice();
+        ShowStatus();
+    });
 }
 
 CRecordingDlg::~CRecordingDlg()
 {
     // Closed while the dialog is whole: a device may run the event loop as it
-    // shuts down, delivering the phrase's last messages to this dialog.
+    // shuts down, delivering its last messages to this dialog.
     m_pPhrase->ClosePlayDevice();
-    m_pPhrase->CloseRecordDevice();
+    m_pRecorder->disconnect(this);
+    m_pRecorder->CloseRecordDevice();
 }
 
 void CRecordingDlg::CreateControls()
@@ -97,11 +135,19 @@ void CRecordingDlg::CreateControls()
     CreateTakeControls();
     QHBoxLayout* pButtons = CreateButtons();
 
+    // What went wrong with the device or the take, in words; it takes no
+    // focus, and screen readers find it as the dialog's description.
+    m_pStatusText = new QLabel(this);
+    m_pStatusText->setObjectName(QStringLiteral("status"));
+    m_pStatusText->setWordWrap(true);
+    m_pStatusText->hide();
+
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pReadouts);
     pLayout->addWidget(m_pTrackBar);
     pLayout->addWidget(m_pTakeView, 1);
     pLayout->addWidget(m_pLevelMeter);
+    pLayout->addWidget(m_pStatusText);
     pLayout->addLayout(pButtons);
 }
 
@@ -149,8 +195,9 @@ QHBoxLayout* CRecordingDlg::CreateButtons()
     const auto makeButton = [this](const QString& strText, const char* pszName) {
         auto* pButton = new QPushButton(strText, this);
         pButton->setObjectName(QString::fromLatin1(pszName));
-        // Enter always means OK, whichever button has the focus.
-        pButton->setAutoDefault(false);
+        // Enter presses the button with the focus, as Space does; elsewhere
+        // it means OK.
+        pButton->setAutoDefault(true);
         return pButton;
     };
     m_pPlayButton = makeButton(QString(), "play");
@@ -190,11 +237,10 @@ void CRecordingDlg::UpdateDisplay()
     int nMaximum = 0;
     QString strLength;
     if (m_nMode == MODE_RECORDING) {
-        nPosition = m_pPhrase->GetRecPos();
+        nPosition = RecordedSamples();
         nSize = nPosition + CPhrase::WAVE_HEADER_SIZE;
         strLength = QStringLiteral(" --.-- sec.");
         nMaximum = CPhrase::MAX_RECORD / 8 * 8;
-        m_pLevelMeter->ShowPeak(m_pPhrase->GetInputPeak(), m_pPhrase->IsInputClipped());
     } else {
         nPosition = m_pPhrase->GetPlayPos();
         nSize = m_pPhrase->GetSoundImageSize();
@@ -217,11 +263,27 @@ void CRecordingDlg::UpdateDisplay()
         m_pTrackBar->setValue(nPosition);
     }
 
-    m_pPlayButton->setEnabled(!m_bBusy && nSize > CPhrase::WAVE_HEADER_SIZE);
-    m_pRecordButton->setEnabled(!m_bBusy);
-    // OK saves the take: there must be one.
-    m_pOkButton->setEnabled(!m_bBusy && nSize > CPhrase::WAVE_HEADER_SIZE);
+    // The button that takes over goes on before the one with the focus goes
+    // off, so the focus moves to it and never on to a button that closes the
+    // dialog: Stop while busy, then OK once there is a take.
+    const bool bHasTake = nSize > CPhrase::WAVE_HEADER_SIZE;
+    QPushButton* pNext = m_bBusy ? m_pStopButton : bHasTake ? m_pOkButton : m_pRecordButton;
+    pNext->setEnabled(true);
+    const bool bFocusMoves = m_bBusy ? m_pRecordButton->hasFocus() || m_pPlayButton->hasFocus()
+                                     : m_pStopButton->hasFocus();
+    if (bFocusMoves)
+        pNext->setFocus();
     m_pStopButton->setEnabled(m_bBusy);
+    // OK saves the take: there must be one.
+    m_pOkButton->setEnabled(!m_bBusy && bHasTake);
+    m_pPlayButton->setEnabled(!m_bBusy && bHasTake);
+    m_pRecordButton->setEnabled(!m_bBusy);
+}
+
+int CRecordingDlg::RecordedSamples() const
+{
+    const int nRate = std::max(1, m_pRecorder->GetRate());
+    return int(qint64(m_pRecorder->GetRecPos()) * kSamplesPerSecond / nRate);
 }
 
 void CRecordingDlg::OnTrackBarMoved()
@@ -246,23 +308,82 @@ void CRecordingDlg::OnPlayButton()
 
 void CRecordingDlg::OnRecordButton()
 {
-    if (m_pPhrase->StartRecord()) {
+    if (m_nMode == MODE_PLAYING)
+        m_pPhrase->StopPlay();
+    // The longest take makes the longest sound a data file holds.
+    if (m_pRecorder->StartRecord(double(CPhrase::MAX_RECORD) / kSamplesPerSecond)) {
         m_bBusy = 1;
         m_nMode = MODE_RECORDING;
         m_pTakeView->Clear();
         m_pLevelMeter->Reset();
+    } else {
+        GetUserPrompt().ShowMessage(this, m_pRecorder->GetDeviceError().left(256),
+                                    PromptStyle::ErrorOk);
     }
     UpdateDisplay();
+    ShowStatus();
 }
 
 void CRecordingDlg::OnStopButton()
 {
-    // A take ends only when the device has closed (WM_PHRASE_RECORD_END).
     if (m_nMode == MODE_PLAYING)
         m_pPhrase->StopPlay();
     else if (m_nMode == MODE_RECORDING)
-        m_pPhrase->StopRecord();
+        m_pRecorder->StopRecord();
     UpdateDisplay();
+}
+
+void CRecordingDlg::OnInputArrived()
+{
+    m_pLevelMeter->ShowPeak((m_pRecorder->GetInputPeak() + 255) / 256,
+                            m_pRecorder->IsInputClipped());
+    if (m_nMode == MODE_RECORDING)
+        UpdateDisplay();
+}
+
+void CRecordingDlg::OnTakeEnded()
+{
+    m_nMode = MODE_IDLE;
+    m_bBusy = 0;
+    const bool bConverted = ConvertTake();
+    m_bTakeSaved = !bConverted || m_pPhrase->GetSound().isEmpty();
+    m_bTakeSilent = bConverted && IsSilentTake(m_pRecorder->GetTake(), m_pRecorder->GetRate());
+    m_pTakeView->SetSamples(m_pPhrase->GetSound());
+    UpdateDisplay();
+    ShowStatus();
+}
+
+bool CRecordingDlg::ConvertTake()
+{
+    QByteArray samples;
+    QString strFault;
+    const bool bConverted = m_pRecorder->GetRecPos() > 0 &&
+                            m_convert(m_pRecorder->GetTakeWaveImage(), samples, strFault);
+    const QByteArray image = WaveFileImage(kFixedWaveFormat, bConverted ? samples : QByteArray());
+    m_pPhrase->ParseWave(reinterpret_cast<const quint8*>(image.constData()), image.size());
+    m_pPhrase->Reoptimize();
+    if (!strFault.isEmpty())
+        GetUserPrompt().ShowMessage(this, strFault, PromptStyle::ErrorOk);
+    return bConverted;
+}
+
+QString CRecordingDlg::StatusText() const
+{
+    if (m_pRecorder->IsStalled())
+        return tr("The microphone delivers nothing.");
+    if (!m_pRecorder->IsRecordDeviceOpen() && !m_pRecorder->GetDeviceError().isEmpty())
+        return tr("The microphone cannot be used: %1").arg(m_pRecorder->GetDeviceError());
+    if (m_nMode != MODE_RECORDING && m_bTakeSilent)
+        return tr("This take is silent: nothing was heard above the noise.");
+    return QString();
+}
+
+void CRecordingDlg::ShowStatus()
+{
+    const QString strStatus = StatusText();
+    m_pStatusText->setText(strStatus);
+    m_pStatusText->setVisible(!strStatus.isEmpty());
+    setAccessibleDescription(strStatus);
 }
 
 void CRecordingDlg::OnOkButton()
@@ -280,8 +401,10 @@ void CRecordingDlg::OnOkButton()
     if (!GetUserPrompt().AskFileName(this, request, strChosen))
         return;
     m_strPath = strChosen;
-    if (m_pPhrase->SaveWaveFile(m_strPath) == 1)
+    if (m_pPhrase->SaveWaveFile(m_strPath) == 1) {
+        m_bTakeSaved = true;
         done(IDOK);
+    }
 }
 
 void CRecordingDlg::accept()
@@ -292,6 +415,13 @@ void CRecordingDlg::accept()
 
 void CRecordingDlg::reject()
 {
+    if (m_nMode == MODE_RECORDING) {
+        m_pRecorder->StopRecord();
+        return;
+    }
+    if (!m_bTakeSaved && GetUserPrompt().ShowMessage(this, tr("Discard this take?"),
+                                                     PromptStyle::QuestionYesNo) != IDYES)
+        return;
     done(IDCANCEL);
 }
 
@@ -304,13 +434,6 @@ bool CRecordingDlg::event(QEvent* pEvent)
     case WM_PHRASE_PLAY_END:
         m_nMode = MODE_IDLE;
         m_bBusy = 0;
-        UpdateDisplay();
-        return true;
-    case WM_PHRASE_RECORD_END:
-        m_nMode = MODE_IDLE;
-        m_bBusy = 0;
-        m_pPhrase->Reoptimize();
-        m_pTakeView->SetSamples(m_pPhrase->GetSound());
         UpdateDisplay();
         return true;
     default:
