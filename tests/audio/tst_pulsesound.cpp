@@ -6,10 +6,13 @@
 #include "support/WaveBuilder.h"
 
 #include "audio/Phrase.h"
+#include "audio/TakeRecorder.h"
 #include "audio/devices/QtSoundDevice.h"
 
 #include <QMediaDevices>
+#include <QSignalSpy>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -21,6 +24,17 @@ QByteArray MakeTone(int nLength)
     for (int i = 0; i < nLength; ++i)
         tone[i] = static_cast<char>(128 + ((i / 4) % 2 ? 60 : -60));
     return tone;
+}
+
+// The first 16-bit sample of a take louder than a quarter of full scale; -1
+// when none is.
+qsizetype FirstLoud(const QByteArray& take)
+{
+    for (qsizetype i = 0; i + 1 < take.size(); i += 2) {
+        if (qAbs(qFromLittleEndian<qint16>(take.constData() + i)) > 8192)
+            return i / 2;
+    }
+    return -1;
 }
 
 void LoadSound(CPhrase& phrase, const QByteArray& sound)
@@ -84,23 +98,45 @@ private slots:
         LoadSound(player, MakeTone(8 * 8000));
         QCOMPARE(player.Play(), 1);
 
-        CMessageLog owner;
-        CPhrase recorder(&owner);
-        QCOMPARE(recorder.StartRecord(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.GetRecPos() >= 4000, kTimeoutMs);
+        CTakeRecorder recorder;
+        QVERIFY2(recorder.StartRecord(10), qPrintable(recorder.GetDeviceError()));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.GetRecPos() >= recorder.GetRate() / 2, kTimeoutMs);
         recorder.StopRecord();
-        QTRY_VERIFY_WITH_TIMEOUT(owner.Has(WM_PHRASE_RECORD_END), kTimeoutMs);
         player.StopPlay();
-
-        const QByteArray take = recorder.GetRawSound();
-        QVERIFY2(take.size() >= 4000, qPrintable(QString::number(take.size())));
-        QVERIFY(recorder.GetFormat() == kFixedWaveFormat);
-        QVERIFY(recorder.IsLoaded());
-        int nLoud = 0;
-        for (char c : take)
-            nLoud += qAbs(static_cast<quint8>(c) - 128) > 20 ? 1 : 0;
-        QVERIFY2(nLoud > 0, "the tone played into the sink was not recorded");
+        QVERIFY(recorder.GetRate() >= 8000);
+        QVERIFY2(FirstLoud(recorder.GetTake()) >= 0,
+                 "the tone played into the sink was not recorded");
         QVERIFY(m_prompt.m_messages.isEmpty());
+    }
+
+    // With the microphone open before the press, a take holds a phrase that
+    // starts a moment after the press from its very beginning: its onset
+    // comes after the press (played 100 ms after it), never cut.
+    void takeHoldsThePhraseFromItsStart()
+    {
+        CTakeRecorder recorder;
+        QVERIFY2(recorder.OpenRecordDevice(), qPrintable(recorder.GetDeviceError()));
+        // The server's first buffers come late; a listening dialog has had them.
+        QSignalSpy arrived(&recorder, &CTakeRecorder::InputArrived);
+        QTRY_VERIFY_WITH_TIMEOUT(arrived.count() >= 5, kTimeoutMs);
+        for (int nTake = 0; nTake < 5; ++nTake) {
+            QVERIFY(recorder.StartRecord(10));
+            CMessageLog playerOwner;
+            CPhrase player(&playerOwner);
+            LoadSound(player, MakeTone(2400)); // 300 ms
+            QTest::qWait(100);
+            QCOMPARE(player.Play(false), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(playerOwner.Has(WM_PHRASE_PLAY_END), kTimeoutMs);
+            QTest::qWait(300);
+            recorder.StopRecord();
+            const QByteArray take = recorder.GetTake();
+            const qsizetype nOnset = FirstLoud(take);
+            QVERIFY2(nOnset >= recorder.GetRate() / 20,
+                     qPrintable(QStringLiteral("take %1: onset at sample %2 of %3")
+                                    .arg(nTake)
+                                    .arg(nOnset)
+                                    .arg(take.size() / 2)));
+        }
     }
 };
 
