@@ -174,6 +174,7 @@ private slots:
         for (const char* pszName : {"play", "record", "stop"})
             QCOMPARE(Button(pszName)->icon().actualSize(QSize(24, 24)), QSize(24, 24));
         QVERIFY(Status()->isHidden());
+        QCOMPARE(QApplication::focusWidget(), Button("record"));
     }
 
     // The microphone is open before Record: the meter moves from the start,
@@ -491,7 +492,6 @@ private slots:
         QFETCH(int, nStart);
         QFETCH(int, nStop);
         QFETCH(int, nSave);
-        Button("record")->setFocus();
         Key(static_cast<Qt::Key>(nStart));
         QCOMPARE(Buttons(), QStringLiteral("--S-"));
         QCOMPARE(QApplication::focusWidget(), Button("stop"));

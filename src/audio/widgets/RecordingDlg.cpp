@@ -110,6 +110,8 @@ CRecordingDlg::CRecordingDlg(QWidget* pParent, const QString& strPath, TakeConve
     connect(m_pRecorder, &CTakeRecorder::TakeEnded, this, &CRecordingDlg::OnTakeEnded);
     connect(m_pRecorder, &CTakeRecorder::StalledChanged, this, &CRecordingDlg::ShowStatus);
     UpdateDisplay();
+    // The dialog opens ready to record: Enter or Space starts a take.
+    m_pRecordButton->setFocus();
     // The microphone opens once the dialog is on the screen; a device that
     // cannot open is said when Record is pressed.
     QTimer::singleShot(0, m_pRecorder, [this] {
