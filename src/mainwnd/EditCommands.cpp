@@ -2,6 +2,7 @@
 
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/PhraseWarnings.h"
+#include "mainwnd/ReplaceQuestion.h"
 #include "mainwnd/RowClipboard.h"
 #include "mainwnd/RowEditor.h"
 #include "mainwnd/SpeechCutNotice.h"
@@ -122,13 +123,17 @@ void CEditCommands::Run(Command command)
     case ID_EDIT_CUT:
         CRowClipboard::Put(m_pEditor->Copy(SelectedPhrases(), command == ID_EDIT_CUT));
         break;
-    case ID_EDIT_PASTE:
+    case ID_EDIT_PASTE: {
+        const QString strRows = CRowClipboard::Get();
+        const int nTarget = m_pGrid->GetCurrentRow() - m_pGrid->GetHeaderRowCount();
+        if (!ReplaceQuestion::Ask(m_pGrid, m_pEditor->ReplacedRows(strRows, nTarget)))
+            break;
         // A move happens once: its rows cannot be pasted again as a move.
-        if (m_pEditor->Paste(CRowClipboard::Get(),
-                             m_pGrid->GetCurrentRow() - m_pGrid->GetHeaderRowCount()))
+        if (m_pEditor->Paste(strRows, nTarget))
             CRowClipboard::Put(QString());
         m_rowsChanged(true);
         break;
+    }
     case ID_EDIT_DELETE:
         m_pEditor->Delete(RowsToEmpty());
         m_rowsChanged(false);
@@ -214,7 +219,10 @@ void CEditCommands::OnGridDragStart(QMimeData* pData)
 void CEditCommands::OnGridDrop(const QMimeData* pData)
 {
     const int nTarget = m_pGrid->GetPointerRow() - m_pGrid->GetHeaderRowCount();
-    if (m_pEditor->DropMove(CRowClipboard::RowsOf(pData), nTarget))
+    const QString strRows = CRowClipboard::RowsOf(pData);
+    if (!ReplaceQuestion::Ask(m_pGrid, m_pEditor->ReplacedRows(strRows, nTarget)))
+        return;
+    if (m_pEditor->DropMove(strRows, nTarget))
         CRowClipboard::Put(QString());
     m_rowsChanged(true);
 }

@@ -3,6 +3,7 @@
 #include "data/D857Data.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/PhraseSetWindow.h"
+#include "mainwnd/ReplaceQuestion.h"
 #include "share/PathHelpers.h"
 
 #include <QDropEvent>
@@ -95,7 +96,9 @@ bool CFileDrop::eventFilter(QObject* pWatched, QEvent* pEvent)
         [this, strDataFile, sounds, nPhrase] {
             if (!strDataFile.isEmpty())
                 m_window.OpenDataFile(strDataFile);
-            else
+            else if (ReplaceQuestion::Ask(
+                         m_window.Widget(),
+                         ReplaceQuestion::FilledFrom(m_window.Data(), nPhrase, int(sounds.size()))))
                 m_window.ImportSoundFiles(nPhrase, sounds);
         },
         Qt::QueuedConnection);

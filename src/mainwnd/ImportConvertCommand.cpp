@@ -6,6 +6,7 @@
 #include "data/D857Data.h"
 #include "mainwnd/ArrivalChain.h"
 #include "mainwnd/PhraseSetWindow.h"
+#include "mainwnd/ReplaceQuestion.h"
 #include "resources/StringTable.h"
 #include "share/PathHelpers.h"
 #include "share/UserPrompt.h"

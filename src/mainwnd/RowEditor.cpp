@@ -3,6 +3,7 @@
 #include "audio/Phrase.h"
 #include "data/DData.h"
 #include "mainwnd/PhraseHistory.h"
+#include "mainwnd/ReplaceQuestion.h"
 #include "mainwnd/RowClipboard.h"
 #include "optimize/TrimFitter.h"
 #include "share/HLogPrint.h"
@@ -32,6 +33,18 @@ bool CRowEditor::Paste(const QString& strRows, int nTarget)
     CHistoryStep step(*m_pHistory,
                       QStringLiteral("Paste of ") + CPhraseHistory::CountOf(sources.size(), "row"));
     return PasteSources(sources, nTarget, bMove) && bMove;
+}
+
+QVector<int> CRowEditor::ReplacedRows(const QString& strRows, int nTarget) const
+{
+    const QVector<int> sources = ParseRows(strRows);
+    QVector<int> targets;
+    for (qsizetype k = 0; k < sources.size() && nTarget >= 0; ++k) {
+        const int nRow = nTarget + int(k);
+        if (GetSpare(sources[k]) && !sources.contains(nRow))
+            targets.append(nRow);
+    }
+    return ReplaceQuestion::FilledAmong(*m_pData, targets);
 }
 
 QString CRowEditor::BeginMove(const QVector<int>& phrases)

@@ -35,6 +35,9 @@ public:
     // nTarget and the phrases after it, moving them after a Cut. True when the
     // rows moved: their text must not be pasted as a move again.
     bool Paste(const QString& strRows, int nTarget);
+    // The rows holding a sound that a Paste or a drop of strRows at nTarget
+    // would give another phrase: those the rows do not themselves come from.
+    QVector<int> ReplacedRows(const QString& strRows, int nTarget) const;
 
     // A drag of rows begins with the phrases dragged: it takes their spare
     // copies and returns the rows text the drag carries. Rows dropped while

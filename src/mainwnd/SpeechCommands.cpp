@@ -6,6 +6,7 @@
 #include "mainwnd/ArrivalChain.h"
 #include "mainwnd/PhraseSetWindow.h"
 #include "mainwnd/PhraseWarnings.h"
+#include "mainwnd/ReplaceQuestion.h"
 #include "mainwnd/SpeakTextDlg.h"
 #include "resources/StringTable.h"
 #include "share/PathHelpers.h"
@@ -228,7 +229,14 @@ void CSpeechCommands::SpeakText()
 void CSpeechCommands::SpeakList()
 {
     QList<ListedPhrase> phrases;
-    if (!AskPhraseList(phrases) || !Engine())
+    if (!AskPhraseList(phrases))
+        return;
+    QVector<int> listedSlots;
+    for (const ListedPhrase& phrase : phrases)
+        listedSlots.append(phrase.nSlot);
+    if (!ReplaceQuestion::Ask(m_window.Widget(),
+                              ReplaceQuestion::FilledAmong(m_window.Data(), listedSlots)) ||
+        !Engine())
         return;
     const QString strFolder = TargetFolder();
     if (strFolder.isEmpty())

@@ -262,10 +262,15 @@ void TestDesktop::dropOfOneSound()
     const QString strFile =
         good ? WriteWave("good.wav", QByteArray(1456, 'x')) : WriteBadWave("stereo.wav");
 
+    m_pPrompt->QueueAnswer(IDYES);
     QVERIFY(Drop({strFile}, 5));
 
     QCOMPARE(m_pPrompt->m_requests.size(), 0);
     QCOMPARE(m_pDlg->GetData()->GetCurrent(), 5);
+    // Row 5 holds a phrase: the drop asked first.
+    QCOMPARE(m_pPrompt->m_messages.first().strText,
+             QStringLiteral("Replace the phrase in 1 filled row (5)?"));
+    m_pPrompt->m_messages.removeFirst();
     if (good) {
         QCOMPARE(m_pPrompt->m_messages.size(), 0);
         QCOMPARE(Phrase(5)->GetText(), strFile);

@@ -39,6 +39,8 @@ private slots:
     void copyOrCutThenPasteTwice_data();
     void copyOrCutThenPasteTwice();
     void cutThenEditPastesTheCutVersion();
+    void replaceAsksFirst_data();
+    void replaceAsksFirst();
     void drop_data();
     void drop();
     void dragEndedOutsideTheGridChangesNothing();
@@ -78,6 +80,9 @@ void TestRowEditing::init()
         return;
     QGuiApplication::clipboard()->clear();
     CreateWindow();
+    // Every row here holds a phrase: each paste and move replaces some, which
+    // the user agrees to (replaceAsksFirst asks otherwise).
+    m_pPrompt->AnswerYesNoWith(IDYES);
 }
 
 void TestRowEditing::cleanup()
@@ -252,6 +257,62 @@ void TestRowEditing::copyOrCutThenPasteTwice()
             expected[19 + i] = Original()[2 + i];
     }
     QCOMPARE(Slots(), expected);
+}
+
+// A paste that would replace phrases of filled rows asks once, naming them,
+// with No the default; rows the pasted rows come from are not lost, and
+// empty rows are filled without a word.
+void TestRowEditing::replaceAsksFirst_data()
+{
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<int>("targetRow");
+    QTest::addColumn<QVector<int>>("emptied"); // phrases emptied first
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    const QVector<int> none;
+    QTest::newRow("onto filled rows, no")
+        << false << 11 << none << int(IDNO) << "Replace the phrases in 3 filled rows (10–12)?";
+    QTest::newRow("onto filled rows, yes")
+        << false << 11 << none << int(IDYES) << "Replace the phrases in 3 filled rows (10–12)?";
+    QTest::newRow("nothing answered is no")
+        << false << 11 << none << 0 << "Replace the phrases in 3 filled rows (10–12)?";
+    QTest::newRow("onto empty rows") << false << 11 << QVector<int>{10, 11, 12} << 0 << QString();
+    QTest::newRow("onto rows partly filled") << false << 11 << QVector<int>{10, 12} << int(IDYES)
+                                             << "Replace the phrase in 1 filled row (11)?";
+    QTest::newRow("moved onto their own rows")
+        << true << 4 << none << int(IDYES) << "Replace the phrase in 1 filled row (5)?";
+    QTest::newRow("up to the last row")
+        << false << 46 << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20, 30} << int(IDNO)
+        << "Replace the phrases in 2 filled rows (45–46)?";
+}
+
+void TestRowEditing::replaceAsksFirst()
+{
+    QFETCH(bool, cut);
+    QFETCH(int, targetRow);
+    QFETCH(QVector<int>, emptied);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    m_pPrompt->AnswerYesNoWith(0);
+    for (const int nPhrase : emptied)
+        m_pDlg->GetData()->GetPhrase(nPhrase)->Reset(ResetSound::None);
+    const QStringList before = Slots();
+    SelectRows(3, 5);
+    Key(cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+    SelectRows(targetRow, targetRow);
+    if (answer != 0)
+        m_pPrompt->QueueAnswer(answer);
+    Key(Qt::Key_V, Qt::ControlModifier);
+
+    QStringList asked;
+    for (const auto& message : m_pPrompt->m_messages) {
+        asked.append(message.strText);
+        QCOMPARE(message.style, PromptStyle::QuestionYesNo);
+    }
+    QCOMPARE(asked, question.isEmpty() ? QStringList() : QStringList{question});
+    const bool bPasted = question.isEmpty() || answer == IDYES;
+    QCOMPARE(Slots() != before, bPasted);
+    QCOMPARE(m_pDlg->GetData()->IsModified(), bPasted);
 }
 
 void TestRowEditing::cutThenEditPastesTheCutVersion()

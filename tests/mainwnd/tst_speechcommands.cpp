@@ -62,6 +62,8 @@ private slots:
     void speakListFillsNamedSlots();
     void spokenPhrasesComeInWithoutLevel();
     void speakListCancelChangesNothing();
+    void speakListAsksBeforeReplacing_data();
+    void speakListAsksBeforeReplacing();
     void speakListFailureChangesNothing_data();
     void speakListFailureChangesNothing();
     void fileNames_data();
@@ -448,6 +450,35 @@ void TestSpeechCommands::spokenPhrasesComeInWithoutLevel()
     m_pDlg->GetSpeechCommands()->GetSpeakListAction()->trigger();
     const ChainContents spoken = ReadChainSettings(m_pDlg->GetData()->GetPhrase(3)->GetOptimizer());
     QVERIFY(!spoken.settings.bSoundLevel);
+}
+
+void TestSpeechCommands::speakListAsksBeforeReplacing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no") << int(IDNO);
+    QTest::newRow("yes") << int(IDYES);
+}
+
+// A list naming filled slots asks before anything is spoken.
+void TestSpeechCommands::speakListAsksBeforeReplacing()
+{
+    QFETCH(int, answer);
+    SaveSet();
+    const QString strWave = WriteWave(QStringLiteral("kept.wav"), Speech(40));
+    m_pDlg->ImportSoundFiles(10, {strWave});
+    QCoreApplication::sendPostedEvents();
+    m_pPrompt->m_messages.clear();
+    m_pPrompt->QueueFile(WriteList("10\tPriority channel\n11,Low power\n"));
+    m_pPrompt->QueueAnswer(answer);
+    m_pDlg->GetSpeechCommands()->GetSpeakListAction()->trigger();
+
+    QVERIFY(!m_pPrompt->m_messages.isEmpty());
+    QCOMPARE(m_pPrompt->m_messages.first().strText,
+             QStringLiteral("Replace the phrase in 1 filled row (10)?"));
+    QCOMPARE(m_pPrompt->m_messages.first().style, PromptStyle::QuestionYesNo);
+    QCOMPARE(m_pEngine->m_texts.size(), answer == IDYES ? 2 : 0);
+    QCOMPARE(m_pDlg->GetData()->GetPhrase(10)->GetText() == strWave, answer != IDYES);
+    QCOMPARE(m_pDlg->GetData()->GetPhrase(11)->HasNoSound() != 0, answer != IDYES);
 }
 
 void TestSpeechCommands::speakListCancelChangesNothing()

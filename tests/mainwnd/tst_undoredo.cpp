@@ -92,6 +92,8 @@ void TestUndoRedo::init()
     m_pDlg->RefreshGrid();
     m_pDlg->GetGrid()->setFocus();
     QCoreApplication::sendPostedEvents();
+    // Every row holds a phrase: the user agrees to each change replacing some.
+    m_pPrompt->AnswerYesNoWith(IDYES);
 }
 
 void TestUndoRedo::cleanup()

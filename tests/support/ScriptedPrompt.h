@@ -27,6 +27,9 @@ public:
 
     // The next message box is answered with nAnswer (IDOK, IDYES, IDNO, IDCANCEL).
     void QueueAnswer(int nAnswer) { m_answers.enqueue(nAnswer); }
+    // Yes/No questions asked when no answer is queued get nAnswer instead of
+    // No, for tests whose every step is one the user agrees to.
+    void AnswerYesNoWith(int nAnswer) { m_nYesNoAnswer = nAnswer; }
     // The next file dialog is confirmed with strPath, or cancelled.
     void QueueFile(const QString& strPath) { m_files.enqueue({true, strPath}); }
     void QueueFileCancel() { m_files.enqueue({false, QString()}); }
@@ -41,6 +44,8 @@ public:
             style == PromptStyle::QuestionYesNoCancel || style == PromptStyle::QuestionYesNo;
         if (!bQuestion)
             return m_answers.isEmpty() ? IDOK : m_answers.dequeue();
+        if (m_answers.isEmpty() && style == PromptStyle::QuestionYesNo && m_nYesNoAnswer != 0)
+            return m_nYesNoAnswer;
         if (m_answers.isEmpty()) {
             ++m_nUnscripted;
             return style == PromptStyle::QuestionYesNo ? IDNO : IDCANCEL;
@@ -77,6 +82,7 @@ public:
 
 private:
     QQueue<int> m_answers;
+    int m_nYesNoAnswer = 0;
     QQueue<QPair<bool, QString>> m_files;
     QQueue<QStringList> m_fileLists;
 };
