@@ -138,7 +138,8 @@ int CCellCommands::PlayPhrase(int nPhrase, bool bImported)
             m_pOwner, PhraseWarnings::NotPlayed(nPhrase, bImported, strReason.left(256)),
             PromptStyle::ErrorOk);
     }
-    m_pData->SetModified(true);
+    // The set is modified by what the command's history step records, so a
+    // Play that changes nothing leaves it as it was.
     return 1;
 }
 

@@ -10,13 +10,16 @@
 
 namespace {
 
+// Whether a command changed the phrase as the user knows it: what the data
+// file keeps of it. Reading its .wav file again (the raw sound and whether it
+// was read) is no change of its own; a step that changes something else
+// keeps those too.
 bool SamePhrase(const CPhrase& a, const CPhrase& b)
 {
-    return a.GetSound() == b.GetSound() && a.GetRawSound() == b.GetRawSound() &&
-           a.GetTextBytes() == b.GetTextBytes() && a.GetRulesLength() == b.GetRulesLength() &&
+    return a.GetSound() == b.GetSound() && a.GetTextBytes() == b.GetTextBytes() &&
+           a.GetRulesLength() == b.GetRulesLength() &&
            std::memcmp(a.GetRules(), b.GetRules(), CPhrase::RULES_SIZE) == 0 &&
-           a.IsEmptySound() == b.IsEmptySound() && a.IsLoaded() == b.IsLoaded() &&
-           a.GetFormat() == b.GetFormat();
+           a.IsEmptySound() == b.IsEmptySound() && a.GetFormat() == b.GetFormat();
 }
 
 qint64 StoredBytes(const CPhrase& phrase)

@@ -48,6 +48,7 @@ private slots:
     void gridWidths();
     void cellActions_data();
     void cellActions();
+    void playThatChangesNothingIsNoChange();
     void keysThatDoNothing_data();
     void keysThatDoNothing();
     void openThenCancelKeepsThePhrase();
@@ -239,6 +240,32 @@ void TestVocataDlg::gridWidths()
     QCOMPARE(m_pProfile->GetProfileString("Vocata", "Grid_Width"), strSaved);
 }
 
+// Play with a chain that changes nothing the data file keeps is no change:
+// no undo step, and the set stays saved, also once the set is opened again
+// and Play first reads the phrase's .wav file.
+void TestVocataDlg::playThatChangesNothingIsNoChange()
+{
+    OpenWindow();
+    m_pDlg->ImportSoundFiles(
+        3, {WriteWave("three.wav", CWaveBuilder::Standard(QByteArray(800, '\x90')))});
+    QCoreApplication::sendPostedEvents();
+    const QString strSet = m_pDir->filePath("set.D857");
+    m_pPrompt->QueueFile(strSet);
+    m_pDlg->OnFileSaveAs();
+    QVERIFY(!m_pDlg->GetData()->IsModified());
+
+    for (const bool bReopened : {false, true}) {
+        if (bReopened)
+            m_pDlg->OpenDataFile(strSet);
+        const int nSteps = m_pDlg->GetHistory()->GetStepCount();
+        ClickCell(4, CVocataDlg::COLUMN_PLAY);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY2(m_pSound->m_nOutputsCreated > 0, "Play did not play");
+        QVERIFY(!m_pDlg->GetData()->IsModified());
+        QCOMPARE(m_pDlg->GetHistory()->GetStepCount(), nSteps);
+    }
+}
+
 void TestVocataDlg::cellActions_data()
 {
     QTest::addColumn<int>("column");
@@ -293,7 +320,8 @@ void TestVocataDlg::cellActions()
     QCoreApplication::sendPostedEvents();
 
     QCOMPARE(m_pSound->m_nOutputsCreated, plays ? 1 : 0);
-    QCOMPARE(m_pDlg->GetData()->IsModified(), plays);
+    // The panel's chain does nothing here: playing changes nothing kept.
+    QVERIFY(!m_pDlg->GetData()->IsModified());
     int r1, c1, r2, c2;
     pGrid->GetSelectionBounds(r1, c1, r2, c2);
     QCOMPARE(QList<int>({r1, c1, r2, c2}), QList<int>({4, column, 4, column}));
