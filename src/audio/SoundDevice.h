@@ -57,10 +57,11 @@ signals:
 // Input device: buffers are added by header number and come back with
 // DataReady carrying the bytes recorded into them, in the order they were
 // added. A format whose rate is 0 records at the device's own rate (no
-// resampling by the sound server), which GetRate then tells. Stop gives back the buffer being filled with what it holds; Reset
-// gives back all that are left; after either nothing more is recorded until
-// the device is closed. Close is answered by Closed. Those three notify
-// before they return, everything else comes from the event loop.
+// resampling by the sound server), which GetRate then tells. Stop gives back
+// the buffer being filled with what it holds; Reset gives back all that are
+// left; after either nothing more is recorded until the device is closed.
+// Close is answered by Closed. Those three notify before they return,
+// everything else comes from the event loop.
 class ISoundInput : public QObject
 {
     Q_OBJECT
