@@ -4,6 +4,7 @@
 // server's start-up; the converter module is loaded only once the take is in.
 #include "CliVerbs.h"
 #include "ConverterModule.h"
+#include "DeviceOpenDeadline.h"
 
 #include "audio/Phrase.h"
 #include "audio/TakeRecorder.h"
@@ -17,6 +18,8 @@
 namespace {
 
 const double kMaxSeconds = 10.0;
+// Far beyond the moment an input takes to open, even on a busy machine.
+constexpr std::chrono::seconds kOpenDeadline{5};
 
 // Follows one take on a recorder whose device is open: says "recording…"
 // when its first buffer is in, shows its length on a terminal, stops it at
@@ -79,7 +82,13 @@ int RecordTake(double dSeconds, QByteArray& take)
     CQtSoundDeviceFactory factory;
     SetSoundDeviceFactory(&factory);
     CTakeRecorder recorder;
-    if (recorder.OpenRecordDevice()) {
+    bool bOpen = false;
+    {
+        const CDeviceOpenDeadline deadline(
+            kOpenDeadline, QStringLiteral("Cannot record: the sound server does not answer"));
+        bOpen = recorder.OpenRecordDevice();
+    }
+    if (bOpen) {
         // Never more than a data-file slot holds once at 8 kHz, so that even
         // ten seconds fit a slot.
         const int nRate = recorder.GetRate();

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QStandardPaths>
@@ -336,6 +337,28 @@ private slots:
         QCOMPARE(result.nExit, 1);
         // The device's text only, without Qt's own report of the server.
         QCOMPARE(result.strErr, GetSoundErrorText(SOUND_NODRIVER) + QLatin1Char('\n'));
+        QVERIFY(!QFile::exists(strOut));
+    }
+
+    // A sound server that takes the connection and never answers (as one
+    // going away while a stream connects) holds Qt Multimedia without end:
+    // record gives up with a line instead of hanging.
+    void recordGivesUpOnAServerThatDoesNotAnswer()
+    {
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        QLocalServer mute;
+        QVERIFY(mute.listen(runtime.filePath(QStringLiteral("native"))));
+        CliRunSetup setup;
+        setup.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        setup.environment.insert(QStringLiteral("PULSE_SERVER"),
+                                 QStringLiteral("unix:") + mute.fullServerName());
+        const QString strOut = m_dir.filePath(QStringLiteral("unanswered.wav"));
+        const CliResult result =
+            RunCli({QStringLiteral("record"), QStringLiteral("1"), strOut}, setup);
+        QCOMPARE(result.nExit, 1);
+        QCOMPARE(result.strErr,
+                 QStringLiteral("Cannot record: the sound server does not answer\n"));
         QVERIFY(!QFile::exists(strOut));
     }
 
