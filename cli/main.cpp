@@ -127,12 +127,17 @@ const CliVerb g_aVerbs[] = {
      {},
      RunPlay},
     {"record",
-     "record SECONDS OUT.wav",
-     "record about SECONDS (at most 10) from the default input and save it as a .wav file",
-     "",
-     "OUT.wav is checked before the recording starts.\n",
+     "record [--as-is] SECONDS OUT.wav",
+     "record about SECONDS (at most 10) from the default input and save it as a phrase's "
+     ".wav file",
+     "  --as-is         convert the take only, keeping its band and level; by default\n"
+     "                  it is readied for a radio's speaker as prepare --voice does\n",
+     "OUT.wav is checked before the recording starts. The input opens first and\n"
+     "\"recording\u2026\" on stderr tells when the take has begun; an input that\n"
+     "delivers nothing for half a second is said there too. The take is recorded\n"
+     "at the input's own rate and made 8000 Hz 8-bit once it is in.\n",
      false,
-     {},
+     {{QStringLiteral("--as-is")}, {}},
      RunRecord},
 };
 
