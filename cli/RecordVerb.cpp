@@ -97,7 +97,7 @@ int RecordTake(double dSeconds, QByteArray& take)
                                  qint64(CPhrase::MAX_SOUND_LENGTH) * nRate / kSamplesPerSecond));
         CTakeWatcher watcher(recorder, nSamples);
         // The device is open: the take starts.
-        recorder.StartRecord();
+        recorder.StartRecord(double(CPhrase::MAX_SOUND_LENGTH) / kSamplesPerSecond);
         QCoreApplication::exec();
         // The last buffer ran past the length asked for.
         take = WaveFileImage(Mono16BitFormat(quint32(nRate)),

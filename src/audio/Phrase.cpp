@@ -32,13 +32,11 @@ QString DescribeReadFailure(const WholeFileRead& read)
 
 CPhrase::CPhrase(QObject* pOwner) : m_pOwner(pOwner), m_Engine(m_Sound, pOwner)
 {
-    connect(&m_Engine, &CPhraseEngine::TakeRecorded, this, &CPhrase::TakeRecording);
 }
 
 CPhrase::~CPhrase()
 {
     ClosePlayDevice();
-    CloseRecordDevice();
 }
 
 void CPhrase::Notify(int nMessage)
@@ -241,25 +239,6 @@ int CPhrase::Play(bool bShowDeviceError)
         return 1;
     }
     return m_Engine.Play(m_Format, bShowDeviceError);
-}
-
-int CPhrase::StartRecord()
-{
-    if (m_Engine.IsRecordDeviceOpen())
-        return 0;
-    // Takes come in the fixed format; the phrase is in it from here on, even
-    // when no device opens.
-    m_Format = kFixedWaveFormat;
-    if (!m_Engine.StartRecord(MAX_RECORD))
-        return 0;
-    m_RawSound.clear();
-    return 1;
-}
-
-void CPhrase::TakeRecording(const QByteArray& take)
-{
-    m_RawSound = take;
-    m_bLoaded = true;
 }
 
 void CPhrase::CommitRawSound()

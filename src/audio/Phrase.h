@@ -118,28 +118,19 @@ public:
     void SetTextBytes(const QByteArray& text) { m_strText = text; }
     QObject* GetOwner() const { return m_pOwner; }
 
-    // Playback and recording. A device that cannot be opened is reported to
-    // the user unless bShowDeviceError is false; GetDeviceError says why.
+    // Playback (takes are recorded by CTakeRecorder). A device that cannot be
+    // opened is reported to the user unless bShowDeviceError is false;
+    // GetDeviceError says why.
     int Play(bool bShowDeviceError = true);
     void StopPlay() { m_Engine.StopPlay(); }
-    // A take replaces the raw sound once it ends with samples (IsLoaded).
-    int StartRecord();
-    void StopRecord() { m_Engine.StopRecord(); }
     void SetPlayPos(int nPos) { m_Engine.SetPlayPos(nPos); }
     void ClosePlayDevice() { m_Engine.ClosePlayDevice(); }
-    void CloseRecordDevice() { m_Engine.CloseRecordDevice(); }
     bool IsPlaying() const { return m_Engine.IsPlaying(); }
-    bool IsRecording() const { return m_Engine.IsRecording(); }
     int GetPlayPos() const { return m_Engine.GetPlayPos(); }
     // The sample being heard: while playing, the start plus what the device
     // has played (the play position runs ahead by the buffers queued), else
     // the play position.
     int GetPlayedPos() const { return m_Engine.GetPlayedPos(); }
-    int GetRecPos() const { return m_Engine.GetRecPos(); }
-    // The latest recorded buffer's largest excursion from 128 (0..128) and
-    // whether it reached 0 or 255; both reset when a recording starts.
-    int GetInputPeak() const { return m_Engine.GetInputPeak(); }
-    bool IsInputClipped() const { return m_Engine.IsInputClipped(); }
     // The text of the last sound-device failure, as it was shown to the user;
     // empty while there was none.
     QString GetDeviceError() const { return m_Engine.GetDeviceError(); }
@@ -147,7 +138,6 @@ public:
 private:
     void Notify(int nMessage);
     void ResetRules();
-    void TakeRecording(const QByteArray& take);
 
     QPointer<QObject> m_pOwner;
     std::unique_ptr<COptimizer> m_pOptimizer;

@@ -9,18 +9,16 @@
 
 #include <memory>
 
-class ISoundInput;
 class ISoundOutput;
 
-// Plays a sound and records takes through the sound devices of the factory in
-// use. It tells its owner what happened by posted messages (WM_PHRASE_UPDATE,
-// WM_PHRASE_PLAY_END, WM_PHRASE_RECORD_END), never by a call. The devices
+// Plays a sound through the output device of the factory in use (takes are
+// recorded by CTakeRecorder). It tells its owner what happened by posted
+// messages (WM_PHRASE_UPDATE, WM_PHRASE_PLAY_END), never by a call. The devices
 // report to the engine, which answers each report by a message posted to
 // itself, so the work runs from the queue and never inside a device's signal.
 //
 // The sound played is not the engine's: it reads it afresh for every buffer,
-// so it plays what the sound holds by then. A take is the engine's until it
-// ends; TakeRecorded then hands it over.
+// so it plays what the sound holds by then.
 class CPhraseEngine : public QObject
 {
     Q_OBJECT
@@ -55,30 +53,12 @@ public:
     // the play position.
     int GetPlayedPos() const;
 
-    // Recording of a take in the fixed format, which stops by itself after
-    // nLimit bytes. 0 when the input device is open already or cannot be opened.
-    int StartRecord(int nLimit);
-    void StopRecord();
-    void CloseRecordDevice();
-    bool IsRecordDeviceOpen() const { return m_pWaveIn != nullptr; }
-    bool IsRecording() const { return m_bRecording; }
-    int GetRecPos() const { return m_nRecPos; }
-    // The latest recorded buffer's largest excursion from 128 (0..128) and
-    // whether it reached 0 or 255; both reset when a recording starts.
-    int GetInputPeak() const { return m_nInputPeak; }
-    bool IsInputClipped() const { return m_bInputClipped; }
-
-    // The sound is gone: the positions go back to 0 and a take being
-    // recorded starts over.
+    // The sound is gone: the positions go back to 0.
     void ForgetSound();
 
     // The text of the last sound-device failure, as it was shown to the user;
     // empty while there was none.
     QString GetDeviceError() const { return m_strDeviceError; }
-
-signals:
-    // A take with samples has ended; the device closes after this returns.
-    void TakeRecorded(const QByteArray& take);
 
 protected:
     bool event(QEvent* pEvent) override;
@@ -91,29 +71,17 @@ private:
     int OpenPlayDevice(const CWaveFormat& format, bool bShowError);
     void QueueNextBuffer();
     void OnPlayBufferDone(int nSerial);
-    int OpenRecordDevice();
-    int CollectRecordedBuffer();
-    void OnRecordBufferDone(int nSerial);
-    void EndTake();
     void ShowDeviceError(const QString& strText, bool bShow = true);
 
     const QByteArray& m_Sound;
     QPointer<QObject> m_pOwner;
     // The two device buffers that take turns: the bytes handed to the output
-    // device, or the bytes the input device recorded into it.
+    // device.
     QByteArray m_aHeaders[2];
     int m_nNextHeader = 0;
     int m_nOutSerial = 0; // counts openings of the output device
-    int m_nInSerial = 0;  // counts openings of the input device
     int m_nPlayBase = 0;
     int m_nPlayPos = 0;
-    QByteArray m_Take;
-    int m_nTakeLimit = 0;
-    int m_nRecPos = 0;
-    bool m_bRecording = false;
-    int m_nInputPeak = 0;
-    bool m_bInputClipped = false;
     QString m_strDeviceError;
     std::unique_ptr<ISoundOutput> m_pWaveOut;
-    std::unique_ptr<ISoundInput> m_pWaveIn;
 };

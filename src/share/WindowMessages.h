@@ -9,12 +9,10 @@
 // the code that posted them has returned.
 enum WindowMessage : int
 {
-    WM_PHRASE_UPDATE = 0x8101,     // phrase -> owner: sound or device state changed
-    WM_PHRASE_PLAY_END = 0x8102,   // phrase -> owner: playback ended
-    WM_PHRASE_RECORD_END = 0x8103, // phrase -> owner: recording device closed
-    WM_PHRASE_OUT_DONE = 0x8104,   // engine -> itself: output buffer came back
-    WM_PHRASE_IN_DATA = 0x8105,    // engine -> itself: input buffer came back
-    WM_DATA_CHANGED = 0x8201,      // data set -> main window: refresh (a DataChange)
+    WM_PHRASE_UPDATE = 0x8101,   // phrase -> owner: sound or device state changed
+    WM_PHRASE_PLAY_END = 0x8102, // phrase -> owner: playback ended
+    WM_PHRASE_OUT_DONE = 0x8104, // engine -> itself: output buffer came back
+    WM_DATA_CHANGED = 0x8201,    // data set -> main window: refresh (a DataChange)
 };
 
 // What WM_DATA_CHANGED asks of the main window besides refreshing the grid;

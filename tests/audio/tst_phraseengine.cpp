@@ -1,5 +1,5 @@
-// The playback and recording engine on scripted devices, driven through a
-// phrase and on its own.
+// The playback engine on scripted devices, driven through a phrase and on
+// its own.
 #include "MessageLog.h"
 #include "support/ScriptedPrompt.h"
 #include "support/ScriptedSoundDevice.h"
@@ -241,37 +241,31 @@ private slots:
 
     void deviceThatCannotOpenShowsItsError_data()
     {
-        QTest::addColumn<bool>("bRecord");
         QTest::addColumn<bool>("bFactory");
         QTest::addColumn<QString>("strText");
-        QTest::newRow("output") << false << true << "Scripted output error 32";
-        QTest::newRow("input") << true << true << "Scripted input error 32";
-        QTest::newRow("no output at all") << false << false << GetSoundErrorText(SOUND_NODRIVER);
-        QTest::newRow("no input at all") << true << false << GetSoundErrorText(SOUND_NODRIVER);
+        QTest::newRow("output") << true << "Scripted output error 32";
+        QTest::newRow("no output at all") << false << GetSoundErrorText(SOUND_NODRIVER);
     }
 
     void deviceThatCannotOpenShowsItsError()
     {
-        QFETCH(bool, bRecord);
         QFETCH(bool, bFactory);
         QFETCH(QString, strText);
         LoadSound(*m_pPhrase, MakeSound(5000));
         DrainMessages();
         m_pOwner->m_messages.clear();
         m_pFactory->m_nOutputOpenError = SOUND_BADFORMAT;
-        m_pFactory->m_nInputOpenError = SOUND_BADFORMAT;
         if (!bFactory)
             SetSoundDeviceFactory(nullptr);
 
-        QCOMPARE(bRecord ? m_pPhrase->StartRecord() : m_pPhrase->Play(), 0);
+        QCOMPARE(m_pPhrase->Play(), 0);
         QCOMPARE(m_pPrompt->m_messages.size(), 1);
         QCOMPARE(m_pPrompt->m_messages.first().strText, strText);
         QCOMPARE(m_pPrompt->m_messages.first().style, PromptStyle::ErrorOk);
         QVERIFY(!m_pPhrase->IsPlaying());
-        QVERIFY(!m_pPhrase->IsRecording());
         DrainMessages();
         QVERIFY(m_pOwner->m_messages.isEmpty());
-        QVERIFY(!m_pFactory->m_pOutput && !m_pFactory->m_pInput);
+        QVERIFY(!m_pFactory->m_pOutput);
         QCOMPARE(m_pPhrase->GetSound().size(), 5000);
     }
 
@@ -290,155 +284,6 @@ private slots:
         QCOMPARE(m_pPhrase->Play(), 1);
     }
 
-    void recordCollectsBuffersUntilStopped_data()
-    {
-        QTest::addColumn<int>("nFed");
-        QTest::newRow("nothing") << 0;
-        QTest::newRow("half a buffer") << 1000;
-        QTest::newRow("whole buffers") << 6000;
-        QTest::newRow("half-way through a buffer") << 6500;
-    }
-
-    void recordCollectsBuffersUntilStopped()
-    {
-        QFETCH(int, nFed);
-        LoadSound(*m_pPhrase, MakeSound(3000));
-        DrainMessages();
-        m_pOwner->m_messages.clear();
-
-        QCOMPARE(m_pPhrase->StartRecord(), 1);
-        QVERIFY(m_pPhrase->IsRecording());
-        QVERIFY(m_pPhrase->GetRawSound().isEmpty());
-        CScriptedSoundInput* pDevice = m_pFactory->m_pInput;
-        QVERIFY(pDevice->m_format == kFixedWaveFormat);
-        QCOMPARE(pDevice->m_queue.size(), 2);
-
-        const QByteArray take = MakeSound(nFed);
-        for (int nDone = 0; nDone < nFed; nDone += 500) {
-            QCOMPARE(pDevice->Feed(take.mid(nDone, 500)), qMin(500, nFed - nDone));
-            DrainMessages();
-        }
-        DrainMessages();
-        QCOMPARE(m_pPhrase->GetRecPos(), nFed / 2000 * 2000);
-        QCOMPARE(m_pOwner->Count(WM_PHRASE_UPDATE), 1 + nFed / 2000);
-
-        m_pPhrase->StopRecord();
-        QVERIFY(!m_pPhrase->IsRecording());
-        // Stopping: the device closes once its buffers are back.
-        QVERIFY(m_pFactory->m_pInput);
-        QVERIFY(!m_pOwner->Has(WM_PHRASE_RECORD_END));
-        DrainMessages();
-        QVERIFY(!m_pFactory->m_pInput);
-        QCOMPARE(m_pOwner->Count(WM_PHRASE_RECORD_END), 1);
-        QCOMPARE(m_pPhrase->GetRawSound(), take);
-        QCOMPARE(m_pPhrase->IsLoaded(), nFed > 0);
-        QCOMPARE(m_pPhrase->GetRecPos(), 0);
-        QVERIFY(m_pPhrase->GetFormat() == kFixedWaveFormat);
-    }
-
-    void recordStopsItselfAtTheLimit()
-    {
-        QCOMPARE(m_pPhrase->StartRecord(), 1);
-        const QByteArray second = MakeSound(8000);
-        int nBuffers = 0;
-        while (m_pFactory->m_pInput && nBuffers < 50) {
-            QCOMPARE(m_pFactory->m_pInput->Feed(second.mid((nBuffers % 4) * 2000, 2000)), 2000);
-            ++nBuffers;
-            DrainMessages();
-        }
-        // The 40th buffer crosses the limit and gives only the bytes up to
-        // it: a full take is the longest sound a data file holds.
-        QCOMPARE(nBuffers, 40);
-        QVERIFY(!m_pPhrase->IsRecording());
-        QCOMPARE(m_pPhrase->GetRawSound().size(), 79964);
-        QCOMPARE(m_pPhrase->GetRawSound().right(1964), second.mid(6000, 1964));
-
-        // Untrimmed, it is saved whole.
-        CD857Data set;
-        CPhrase& stored = *set.GetPhrase(0);
-        stored.CopyFrom(*m_pPhrase);
-        stored.Reoptimize();
-        QCOMPARE(stored.GetSound().size(), 79964);
-        QTemporaryDir dir;
-        QCOMPARE(set.WriteDataFile(dir.filePath(QStringLiteral("take.D857"))), 1);
-        QCOMPARE(m_pPhrase->GetRawSound().left(8000), second);
-        QCOMPARE(m_pOwner->Count(WM_PHRASE_RECORD_END), 1);
-        QVERIFY(m_pPhrase->IsLoaded());
-    }
-
-    void recordRefusedWhileOpen()
-    {
-        QCOMPARE(m_pPhrase->StartRecord(), 1);
-        QCOMPARE(m_pPhrase->StartRecord(), 0);
-        m_pPhrase->StopRecord();
-        QCOMPARE(m_pPhrase->StartRecord(), 0);
-        DrainMessages();
-        QCOMPARE(m_pPhrase->StartRecord(), 1);
-        QCOMPARE(m_pFactory->m_nInputsCreated, 2);
-    }
-
-    void lostInputKeepsWhatWasCollected()
-    {
-        QCOMPARE(m_pPhrase->StartRecord(), 1);
-        const QByteArray take = MakeSound(3000);
-        m_pFactory->m_pInput->Feed(take);
-        DrainMessages();
-        m_pFactory->m_pInput->Lose();
-        DrainMessages();
-        QVERIFY(!m_pFactory->m_pInput);
-        QVERIFY(!m_pPhrase->IsRecording());
-        QCOMPARE(m_pOwner->Count(WM_PHRASE_RECORD_END), 1);
-        QCOMPARE(m_pPhrase->GetRawSound(), take.left(2000));
-        QVERIFY(m_pPhrase->IsLoaded());
-    }
-
-    // Each buffer that comes in sets the peak; a fresh recording starts from
-    // nothing.
-    void recordMeasuresThePeakOfEachBuffer_data()
-    {
-        QTest::addColumn<int>("nLow");
-        QTest::addColumn<int>("nHigh");
-        QTest::addColumn<int>("nPeak");
-        QTest::addColumn<bool>("bClipped");
-        QTest::newRow("silence") << 128 << 128 << 0 << false;
-        QTest::newRow("lower swing larger") << 28 << 150 << 100 << false;
-        QTest::newRow("upper swing larger") << 120 << 254 << 126 << false;
-        QTest::newRow("reaches 0") << 0 << 130 << 128 << true;
-        QTest::newRow("reaches 255") << 100 << 255 << 127 << true;
-    }
-
-    void recordMeasuresThePeakOfEachBuffer()
-    {
-        QFETCH(int, nLow);
-        QFETCH(int, nHigh);
-        QFETCH(int, nPeak);
-        QFETCH(bool, bClipped);
-        QCOMPARE(m_pPhrase->StartRecord(), 1);
-        CScriptedSoundInput* pDevice = m_pFactory->m_pInput;
-        // A loud clipped buffer first, then the one measured.
-        QByteArray loud(2000, static_cast<char>(128));
-        loud[10] = 0;
-        pDevice->Feed(loud);
-        DrainMessages();
-        QCOMPARE(m_pPhrase->GetInputPeak(), 128);
-        QVERIFY(m_pPhrase->IsInputClipped());
-
-        QByteArray buffer(2000, static_cast<char>(128));
-        buffer[500] = static_cast<char>(nLow);
-        buffer[1999] = static_cast<char>(nHigh);
-        pDevice->Feed(buffer);
-        DrainMessages();
-        QCOMPARE(m_pPhrase->GetInputPeak(), nPeak);
-        QCOMPARE(m_pPhrase->IsInputClipped(), bClipped);
-
-        m_pPhrase->StopRecord();
-        DrainMessages();
-        QCOMPARE(m_pPhrase->StartRecord(), 1);
-        QCOMPARE(m_pPhrase->GetInputPeak(), 0);
-        QVERIFY(!m_pPhrase->IsInputClipped());
-    }
-
-    // The played position trails the play position by what is still queued.
     void playedPositionFollowsTheDevice()
     {
         LoadSound(*m_pPhrase, MakeSound(7000));
@@ -461,70 +306,6 @@ private slots:
 
     // On its own, the engine keeps a take until it ends and then hands it
     // over once, before the device closes.
-    void engineHandsOverTheTakeWhenItEnds_data()
-    {
-        QTest::addColumn<int>("nFed");
-        QTest::addColumn<int>("nLimit");
-        QTest::addColumn<int>("nTaken");
-        QTest::newRow("nothing") << 0 << 10000 << 0;
-        QTest::newRow("stopped half-way through a buffer") << 3000 << 10000 << 3000;
-        QTest::newRow("stopped at the limit") << 6000 << 4500 << 4500;
-        QTest::newRow("limit within the first buffer") << 2000 << 1 << 1;
-    }
-
-    void engineHandsOverTheTakeWhenItEnds()
-    {
-        QFETCH(int, nFed);
-        QFETCH(int, nLimit);
-        QFETCH(int, nTaken);
-        const QByteArray sound;
-        CPhraseEngine engine(sound, m_pOwner);
-        QSignalSpy taken(&engine, &CPhraseEngine::TakeRecorded);
-        QCOMPARE(engine.StartRecord(nLimit), 1);
-        QVERIFY(engine.IsRecordDeviceOpen());
-        const QByteArray take = MakeSound(nFed);
-        for (int nDone = 0; nDone < nFed && m_pFactory->m_pInput; nDone += 1000) {
-            m_pFactory->m_pInput->Feed(take.mid(nDone, 1000));
-            DrainMessages();
-        }
-        // Only the limit ends a take by itself.
-        QCOMPARE(taken.size(), nTaken == nLimit ? 1 : 0);
-        engine.StopRecord();
-        DrainMessages();
-
-        QVERIFY(!engine.IsRecordDeviceOpen());
-        QVERIFY(!m_pFactory->m_pInput);
-        QCOMPARE(m_pOwner->Count(WM_PHRASE_RECORD_END), 1);
-        QCOMPARE(taken.size(), nTaken > 0 ? 1 : 0);
-        if (nTaken > 0)
-            QCOMPARE(taken.first().first().toByteArray(), take.left(nTaken));
-        QCOMPARE(engine.GetRecPos(), 0);
-    }
-
-    void engineStartsTheTakeOverWhenTheSoundIsForgotten()
-    {
-        const QByteArray sound;
-        CPhraseEngine engine(sound, m_pOwner);
-        QSignalSpy taken(&engine, &CPhraseEngine::TakeRecorded);
-        QCOMPARE(engine.StartRecord(10000), 1);
-        const QByteArray take = MakeSound(4000);
-        m_pFactory->m_pInput->Feed(take.left(2000));
-        DrainMessages();
-        QCOMPARE(engine.GetRecPos(), 2000);
-
-        engine.ForgetSound();
-        QCOMPARE(engine.GetRecPos(), 0);
-        QVERIFY(engine.IsRecording());
-        m_pFactory->m_pInput->Feed(take.mid(2000));
-        DrainMessages();
-        engine.StopRecord();
-        DrainMessages();
-        QCOMPARE(taken.size(), 1);
-        QCOMPARE(taken.first().first().toByteArray(), take.mid(2000));
-    }
-
-    // The sound is read at every buffer: a change while playing is what is
-    // heard from the next buffer on.
     void enginePlaysTheSoundAsItIsAtEachBuffer()
     {
         QByteArray sound = MakeSound(6000);
@@ -569,7 +350,7 @@ private slots:
         QCOMPARE(m_pOwner->Count(WM_PHRASE_PLAY_END), bPlayNothing ? 1 : 0);
     }
 
-    void destructionClosesBothDevices()
+    void destructionClosesTheDevice()
     {
         LoadSound(*m_pPhrase, MakeSound(5000));
         QCOMPARE(m_pPhrase->Play(), 1);
