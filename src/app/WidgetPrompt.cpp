@@ -1,10 +1,11 @@
 #include "WidgetPrompt.h"
 
+#include "app/RequestFileDialog.h"
 #include "resources/StringTable.h"
 
-#include <QDir>
-#include <QFileDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -16,19 +17,6 @@ QWidget* ParentWidget(QObject* pOwner)
             return pWidget->window();
     }
     return nullptr;
-}
-
-QString BothCases(const QString& strPatterns)
-{
-    QStringList patterns;
-    for (const QString& strPattern : strPatterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        patterns << strPattern;
-        for (const QString& strCase : {strPattern.toLower(), strPattern.toUpper()}) {
-            if (!patterns.contains(strCase))
-                patterns << strCase;
-        }
-    }
-    return patterns.join(QLatin1Char(' '));
 }
 
 // Runs a modal dialog, then gives the window it came from its activation
@@ -44,30 +32,63 @@ int RunModal(QDialog& dialog)
     return nResult;
 }
 
-} // namespace
+// What a box with a message needs of the screen's height besides the text:
+// its title bar, margins, buttons and open details.
+const int kBoxReserve = 280;
 
-QStringList CWidgetPrompt::ToNameFilters(const QString& strFilter)
+struct ShownMessage
 {
-    const QStringList parts = strFilter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
+    QString strText;
+    QString strDetails; // the whole message when the text is not all of it
+};
+
+// As much of strText as fits the screen's height; the rest goes under Show
+// Details. A question's last line asks it, so it stays in sight.
+ShownMessage FitToScreen(const QString& strText, const QFont& font, const QRect& available,
+                         bool bKeepLastLine)
+{
+    // Narrower than the box wraps long text, so the height is never underrated.
+    const int nWidth = qMax(100, qMin(available.width() / 2, 500) - 120);
+    const int nRoom = available.height() - kBoxReserve;
+    const QFontMetrics metrics(font);
+    const auto heightOf = [&](const QStringList& lines) {
+        return metrics
+            .boundingRect(QRect(0, 0, nWidth, 1 << 20), Qt::TextWordWrap,
+                          lines.join(QLatin1Char('\n')))
+            .height();
+    };
+    QStringList lines = strText.split(QLatin1Char('\n'));
+    if (heightOf(lines) <= nRoom)
+        return {strText, QString()};
+    QStringList tail{QString(), QStringLiteral("The whole message is under Show Details.")};
+    if (bKeepLastLine)
+        tail << QString() << lines.takeLast();
+    QStringList shown;
+    for (const QString& strLine : lines) {
+        if (heightOf(shown + QStringList{strLine} + tail) > nRoom)
             break;
-        QString strLabel = parts[i];
-        const QString strStated = QLatin1Char('(') + parts[i + 1] + QLatin1Char(')');
-        if (strLabel.endsWith(strStated))
-            strLabel.chop(strStated.size());
-        filters << strLabel.trimmed() + QLatin1String(" (") + BothCases(parts[i + 1]) +
-                       QLatin1Char(')');
+        shown.append(strLine);
     }
-    return filters;
+    if (shown.isEmpty()) {
+        // One paragraph taller than the room: as much of it as fits.
+        const int nRows = qMax(1, nRoom / metrics.lineSpacing() - int(tail.size()));
+        shown.append(metrics.elidedText(lines.value(0), Qt::ElideRight, nWidth * nRows));
+    }
+    return {(shown + tail).join(QLatin1Char('\n')), strText};
 }
+
+} // namespace
 
 int CWidgetPrompt::ShowMessage(QObject* pOwner, const QString& strText, PromptStyle style)
 {
     QMessageBox box(ParentWidget(pOwner));
     box.setWindowTitle(LoadResourceString(IDS_APP_TITLE));
-    box.setText(strText);
+    const bool bQuestion =
+        style == PromptStyle::QuestionYesNoCancel || style == PromptStyle::QuestionYesNo;
+    const ShownMessage shown =
+        FitToScreen(strText, box.font(), box.screen()->availableGeometry(), bQuestion);
+    box.setText(shown.strText);
+    box.setDetailedText(shown.strDetails);
     switch (style) {
     case PromptStyle::ErrorOk:
         box.setIcon(QMessageBox::Critical);
@@ -120,24 +141,7 @@ bool CWidgetPrompt::AskFileNames(QObject* pOwner, const FileDialogRequest& reque
 bool CWidgetPrompt::RunFileDialog(QObject* pOwner, const FileDialogRequest& request, bool bMultiple,
                                   QStringList& paths)
 {
-    QFileDialog dialog(ParentWidget(pOwner));
-    dialog.setAcceptMode(request.bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    if (request.bFolder) {
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-    } else if (bMultiple) {
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-    } else {
-        dialog.setFileMode(request.bFileMustExist ? QFileDialog::ExistingFile
-                                                  : QFileDialog::AnyFile);
-    }
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.bOverwritePrompt);
-    dialog.setDefaultSuffix(request.strDefaultExt);
-    dialog.setNameFilters(ToNameFilters(request.strFilter));
-    if (!request.strFolder.isEmpty() && QDir(request.strFolder).exists())
-        dialog.setDirectory(request.strFolder);
-    if (!request.strFileName.isEmpty())
-        dialog.selectFile(request.strFileName);
+    CRequestFileDialog dialog(ParentWidget(pOwner), request, bMultiple);
     if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     paths = dialog.selectedFiles();

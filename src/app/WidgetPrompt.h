@@ -4,7 +4,9 @@
 
 #include <QStringList>
 
-// Message boxes and file dialogs shown with Qt Widgets.
+// Message boxes and file dialogs shown with Qt Widgets. A message too long
+// for the screen shows the lines that fit and the whole text under Show
+// Details.
 class CWidgetPrompt : public IUserPrompt
 {
 public:
@@ -12,10 +14,6 @@ public:
     bool AskFileName(QObject* pOwner, const FileDialogRequest& request, QString& strPath) override;
     bool AskFileNames(QObject* pOwner, const FileDialogRequest& request,
                       QStringList& paths) override;
-
-    // "Label(*.x)|*.x|Other|*.y||" -> name filters for QFileDialog; patterns
-    // match either case, as users expect from the extensions.
-    static QStringList ToNameFilters(const QString& strFilter);
 
 private:
     bool RunFileDialog(QObject* pOwner, const FileDialogRequest& request, bool bMultiple,

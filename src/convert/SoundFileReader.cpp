@@ -1,6 +1,7 @@
 #include "SoundFileReader.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +47,21 @@ sf_count_t MemoryWrite(const void*, sf_count_t, void*)
 sf_count_t MemoryTell(void* pUser)
 {
     return Memory(pUser).nPos;
+}
+
+// The names files of a format usually carry besides libsndfile's own: it
+// names MPEG audio "m1a", which next to no file is called.
+QStringList OtherExtensions(const QString& strOwn)
+{
+    static const QHash<QString, QStringList> others{
+        {QStringLiteral("m1a"),
+         {QStringLiteral("mp3"), QStringLiteral("mp2"), QStringLiteral("mp1")}},
+        {QStringLiteral("oga"), {QStringLiteral("ogg"), QStringLiteral("opus")}},
+        {QStringLiteral("aiff"), {QStringLiteral("aif"), QStringLiteral("aifc")}},
+        {QStringLiteral("au"), {QStringLiteral("snd")}},
+        {QStringLiteral("iff"), {QStringLiteral("svx")}},
+    };
+    return others.value(strOwn);
 }
 
 } // namespace
@@ -120,13 +136,8 @@ QStringList CSoundFileReader::FilePatterns()
         sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info);
         if (!info.extension || (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RAW)
             continue;
-        QStringList extensions{QLatin1String(info.extension)};
-        // The names such files usually carry besides libsndfile's own.
-        if (extensions.first() == QLatin1String("oga"))
-            extensions.append(QStringLiteral("ogg"));
-        else if (extensions.first() == QLatin1String("aiff"))
-            extensions.append(QStringLiteral("aif"));
-        for (const QString& strExtension : extensions) {
+        const QString strOwn = QLatin1String(info.extension);
+        for (const QString& strExtension : QStringList{strOwn} + OtherExtensions(strOwn)) {
             const QString strPattern = QLatin1String("*.") + strExtension;
             if (!patterns.contains(strPattern))
                 patterns.append(strPattern);

@@ -34,8 +34,8 @@ QString FormatBytes(qint64 nBytes)
 } // namespace
 
 CDData::CDData(QObject* pOwner, IProfile* pProfile)
-    : m_strCurrentDat(GetModuleFolder()), m_strCurrentPhrase(GetModuleFolder()), m_pOwner(pOwner),
-      m_pProfile(pProfile)
+    : m_strCurrentDat(GetExistingFolder(QString())),
+      m_strCurrentPhrase(GetExistingFolder(QString())), m_pOwner(pOwner), m_pProfile(pProfile)
 {
     for (auto& pPhrase : m_apPhrases)
         pPhrase = std::make_unique<CPhrase>(pOwner);
@@ -57,6 +57,19 @@ bool CDData::SetPhraseChain(int nIndex, std::unique_ptr<COptimizer> pChain)
         return false;
     pPhrase->SetOptimizer(std::move(pChain));
     return true;
+}
+
+QString CDData::GetPhrasePath() const
+{
+    if (!m_bPhraseUsed && !m_strFilePath.isEmpty())
+        return SplitFilePath(m_strFilePath).strFolder;
+    return m_strCurrentPhrase;
+}
+
+void CDData::SetPhrasePath(const QString& strPath)
+{
+    m_strCurrentPhrase = strPath;
+    m_bPhraseUsed = true;
 }
 
 void CDData::LoadFolders()
@@ -198,6 +211,7 @@ void CDData::OnFileNew()
         for (auto& pPhrase : m_apPhrases)
             pPhrase->Reset(ResetSound::None);
         m_strFilePath.clear();
+        m_strSpokenFolder.clear();
         m_bModified = 0;
     }
     PostDataChanged(DataChange::ReloadOptions);
@@ -212,6 +226,7 @@ bool CDData::OnFileOpen()
             bRead = true;
             m_strCurrentDat = strChosen;
             m_strFilePath = strChosen;
+            m_strSpokenFolder.clear();
             m_bModified = 0;
             // What a damaged file lost is said before anyone saves over it.
             if (!m_strReadWarning.isEmpty())

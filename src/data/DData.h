@@ -39,8 +39,11 @@ public:
 
     QString GetFilePath() const { return m_strFilePath; }
     void SetFilePath(const QString& strPath) { m_strFilePath = strPath; }
-    QString GetPhrasePath() const { return m_strCurrentPhrase; }
-    void SetPhrasePath(const QString& strPath) { m_strCurrentPhrase = strPath; }
+    // Where the dialogs for phrase files start (its folder part): the last
+    // phrase file used in this run; before one is, the open data file, else
+    // the folder kept from the last run.
+    QString GetPhrasePath() const;
+    void SetPhrasePath(const QString& strPath);
     QString GetDataPath() const { return m_strCurrentDat; }
 
     bool IsModified() const { return m_bModified; }
@@ -51,6 +54,11 @@ public:
 
     void LoadFolders();
     void SaveFolders();
+
+    // The folder asked for the phrases spoken into an untitled set; the set
+    // keeps it until it becomes another file or a new set. Empty until asked.
+    QString GetSpokenFolder() const { return m_strSpokenFolder; }
+    void SetSpokenFolder(const QString& strFolder) { m_strSpokenFolder = strFolder; }
 
     // Posts WM_DATA_CHANGED (DataChange::Refresh) to the owner.
     void NotifyChanged();
@@ -117,6 +125,8 @@ private:
 
     QString m_strCurrentDat;
     QString m_strCurrentPhrase;
+    bool m_bPhraseUsed = false; // a phrase file was used in this run
+    QString m_strSpokenFolder;
     bool m_bModified = false;
     std::array<std::unique_ptr<CPhrase>, PHRASE_COUNT> m_apPhrases;
     QPointer<QObject> m_pOwner;

@@ -172,8 +172,10 @@ FileImport CCellCommands::ImportFiles(int nPhrase, const QStringList& paths,
     FileImport result;
     int nTarget = nPhrase;
     for (const QString& strPath : paths) {
-        if (nTarget >= m_pData->GetCount())
-            break;
+        if (nTarget >= m_pData->GetCount()) {
+            result.noRow.append(QFileInfo(strPath).fileName());
+            continue;
+        }
         // After a refused file the next one is tried on the same row.
         if (ImportOneOfFiles(step, nTarget, strPath, result))
             ++nTarget;

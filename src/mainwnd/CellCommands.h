@@ -46,7 +46,8 @@ public:
 
     // Several sound files into nPhrase and the slots after it, up to the
     // last, without playing, as one step; the files that are no usable
-    // sound, or of which the trims leave nothing, are skipped.
+    // sound, of which the trims leave nothing, or past the last row, are
+    // skipped.
     // strStepName names the step; empty: "Import of N files".
     FileImport ImportFiles(int nPhrase, const QStringList& paths,
                            const QString& strStepName = QString());

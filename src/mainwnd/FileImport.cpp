@@ -12,6 +12,11 @@ QString FileImport::Problems() const
                         refused.join(QLatin1Char('\n')));
     if (!emptied.isEmpty())
         problems.append(PhraseWarnings::FilesEmptiedByTrims(emptied));
+    if (!noRow.isEmpty())
+        problems.append(
+            QStringLiteral("There is no row left after the last one for these files, so they "
+                           "were not imported:\n") +
+            noRow.join(QLatin1Char('\n')));
     if (!strSpeechCut.isEmpty())
         problems.append(strSpeechCut);
     return problems.join(QStringLiteral("\n\n"));
@@ -19,5 +24,6 @@ QString FileImport::Problems() const
 
 PromptStyle FileImport::Style() const
 {
-    return refused.isEmpty() && emptied.isEmpty() ? PromptStyle::WarningOk : PromptStyle::ErrorOk;
+    return refused.isEmpty() && emptied.isEmpty() && noRow.isEmpty() ? PromptStyle::WarningOk
+                                                                     : PromptStyle::ErrorOk;
 }

@@ -11,6 +11,7 @@ struct FileImport
 {
     QStringList refused;   // names of the files that are no usable sound
     QStringList emptied;   // names of the files the trims would empty
+    QStringList noRow;     // names of the files past the last row
     QVector<int> imported; // the phrases that took a file
     QString strSpeechCut;  // what the trims cut of the speech imported
     // What to tell the user of the files left out and of the speech

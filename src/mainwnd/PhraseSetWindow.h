@@ -43,7 +43,8 @@ public:
     // Sound files into phrase nPhrase. One file is imported as the Open
     // cell does once its dialog has chosen it, and played. Several fill
     // nPhrase and the slots after it, up to the last, without playing; the
-    // files that are no usable sound are skipped and named in one message.
+    // files skipped (no usable sound, or no row left) are named with why in
+    // one message.
     // Either way it is one undo step, named strStepName when given.
     virtual void ImportSoundFiles(int nPhrase, const QStringList& paths,
                                   const QString& strStepName = QString()) = 0;

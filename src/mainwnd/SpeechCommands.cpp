@@ -30,6 +30,7 @@ const char* const kSection = "Vocata";
 const char* const kVoiceKey = "Speech_Voice";
 const char* const kRateKey = "Speech_Rate";
 const char* const kPitchKey = "Speech_Pitch";
+const char* const kListKey = "Speech_List";
 const int kMaxNameLetters = 40;
 
 // A name in strFolder for strName that no file has yet: strName itself, or
@@ -111,6 +112,7 @@ CSpeechCommands::CSpeechCommands(IPhraseSetWindow& window, IProfile* pProfile)
                    kMaxSpeechPercent);
         m_pronunciations = CPronunciationList::FromSetting(
             m_pProfile->GetProfileString(kSection, kPronunciationSettingKey));
+        m_strListPath = m_pProfile->GetProfileString(kSection, kListKey);
     }
 }
 
@@ -156,16 +158,22 @@ void CSpeechCommands::SaveChoices()
 
 QString CSpeechCommands::TargetFolder()
 {
-    const QString strDataFile = m_window.Data().GetFilePath();
-    if (!strDataFile.isEmpty())
-        return QFileInfo(strDataFile).absolutePath();
+    CD857Data& data = m_window.Data();
+    if (!data.GetFilePath().isEmpty())
+        return QFileInfo(data.GetFilePath()).absolutePath();
+    const QString strKept = data.GetSpokenFolder();
+    if (!strKept.isEmpty() && QFileInfo(strKept).isDir())
+        return strKept;
     FileDialogRequest request;
     request.bOpen = false;
     request.bFolder = true;
-    SetDialogFolder(m_window.Data().GetPhrasePath(), request);
+    request.strTitle = QStringLiteral("Folder for the spoken phrases");
+    SetDialogFolder(data.GetPhrasePath(), request);
     QString strFolder;
-    return GetUserPrompt().AskFileName(m_window.Widget(), request, strFolder) ? strFolder
-                                                                              : QString();
+    if (!GetUserPrompt().AskFileName(m_window.Widget(), request, strFolder))
+        return QString();
+    data.SetSpokenFolder(strFolder);
+    return strFolder;
 }
 
 void CSpeechCommands::Preview(const QByteArray& samples)
@@ -254,10 +262,16 @@ bool CSpeechCommands::AskPhraseList(QList<ListedPhrase>& phrases)
     request.bOpen = true;
     request.bFileMustExist = true;
     request.strFilter = QStringLiteral("Phrase lists (*.txt)|*.txt|All files|*||");
-    SetDialogFolder(m_window.Data().GetPhrasePath(), request);
+    // The last list's folder, while it is there; else where the data file is.
+    const bool bListFolder = QFileInfo(SplitFilePath(m_strListPath).strFolder).isDir();
+    request.strFolder =
+        GetExistingFolder(bListFolder ? m_strListPath : m_window.Data().GetFilePath());
     QString strList;
     if (!GetUserPrompt().AskFileName(m_window.Widget(), request, strList))
         return false;
+    m_strListPath = strList;
+    if (m_pProfile)
+        m_pProfile->WriteProfileString(kSection, kListKey, m_strListPath);
     CPhraseListFile list;
     if (!list.Read(strList)) {
         GetUserPrompt().ShowMessage(m_window.Widget(), list.Fault(), PromptStyle::ErrorOk);

@@ -22,10 +22,10 @@ class QAction;
 // rows. The engines come from the speech module, loaded the first time one
 // of the commands runs (tests give their own with SetEngine). A spoken
 // phrase is written as a .wav file beside the data file (in a folder asked
-// for, for an untitled set), named after its slot and text, and imported as
+// for once, for an untitled set), named after its slot and text, and imported as
 // a file is, so the row's text is that file's path; each command is one
-// undo step. The voice, rate, pitch and pronunciations are kept in the
-// settings file.
+// undo step. The voice, rate, pitch, pronunciations and last list are kept
+// in the settings file.
 class CSpeechCommands : public QObject
 {
     Q_OBJECT
@@ -50,14 +50,16 @@ private:
     // why not.
     ISpeechEngine* Engine();
     CPhraseSpeaker& Speaker();
-    // Where spoken phrases are written: the data file's folder, or one
-    // asked for; empty when the user cancelled.
+    // Where spoken phrases are written: the data file's folder, or for an
+    // untitled set the one asked for, once per set; empty when the user
+    // cancelled.
     QString TargetFolder();
     // Plays samples as the radio will: the panel's chain, then the device.
     void Preview(const QByteArray& samples);
     void SaveChoices();
     // The list file the user picks, read: false, having said why, when
-    // there is none or it holds no phrase.
+    // there is none or it holds no phrase. The dialog starts in the folder
+    // of the last list chosen, which the settings keep.
     bool AskPhraseList(QList<ListedPhrase>& phrases);
     // Speaks every phrase into a file of its own in strFolder, with a
     // progress dialog; a cancel or a failure removes the files written and
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<CPhrase> m_pPreview;
     SpeechSettings m_settings;
     CPronunciationList m_pronunciations;
+    QString m_strListPath;
 };
 
 // The file name of a phrase spoken into slot nSlot: the slot, then the

@@ -50,9 +50,12 @@ QString GetModuleBaseName()
 QString GetExistingFolder(const QString& strPath)
 {
     const QString strFolder = SplitFilePath(strPath).strFolder;
-    if (!strFolder.isEmpty() && QFileInfo(strFolder).isDir())
+    const QFileInfo folder(strFolder);
+    const bool bProgramFolder =
+        folder.canonicalFilePath() == QFileInfo(GetModuleFolder()).canonicalFilePath();
+    if (!strFolder.isEmpty() && folder.isDir() && !(bProgramFolder && !folder.isWritable()))
         return strFolder;
-    return GetModuleFolder();
+    return QDir::homePath() + QLatin1Char('/');
 }
 
 bool FileExists(const QString& strPath)

@@ -11,7 +11,9 @@ QString GetModuleFolder();
 QString GetModuleBaseName();
 
 // The folder part of path (ending in "/") when that folder exists, otherwise
-// GetModuleFolder().
+// the user's home: where a dialog starts when nothing better is known. The
+// program's own folder is passed over while it cannot be written, as it
+// cannot once installed.
 QString GetExistingFolder(const QString& strPath);
 
 bool FileExists(const QString& strPath);

@@ -31,9 +31,12 @@ struct FileDialogRequest
     QString strFileName;   // initial file name, may be empty
     QString strFilter;     // "Label(*.x)|*.x|Other(*.y)|*.y||"
     QString strFolder;     // initial folder
+    QString strTitle;      // empty for the usual Open or Save As
     bool bOverwritePrompt = false;
     bool bFileMustExist = false;
-    bool bFolder = false; // a folder is chosen, not a file
+    // A folder is chosen, not a file. One to save into (bOpen false) may be
+    // typed before it exists: it is made.
+    bool bFolder = false;
 };
 
 // Every message box and file dialog of the program goes through this

@@ -36,6 +36,7 @@ private slots:
     void cancelLeavesTargetAlone_data();
     void cancelLeavesTargetAlone();
     void refusesTooLong();
+    void offersCommonExtensions_data();
     void offersCommonExtensions();
 
 private:
@@ -391,12 +392,23 @@ void TestSoundConverter::refusesTooLong()
              qPrintable(converter.Fault()));
 }
 
+void TestSoundConverter::offersCommonExtensions_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("offered");
+
+    for (const char* pszPattern : {"*.wav", "*.flac", "*.ogg", "*.oga", "*.opus", "*.aiff", "*.aif",
+                                   "*.aifc", "*.au", "*.snd", "*.m1a", "*.mp3", "*.mp2", "*.mp1"})
+        QTest::newRow(pszPattern) << QString::fromLatin1(pszPattern) << true;
+    // Headerless samples cannot be read alone.
+    QTest::newRow("*.raw") << QStringLiteral("*.raw") << false;
+}
+
 void TestSoundConverter::offersCommonExtensions()
 {
-    const QStringList patterns = CSoundFileReader::FilePatterns();
-    for (const char* pszPattern : {"*.wav", "*.flac", "*.ogg", "*.oga", "*.aiff", "*.aif"})
-        QVERIFY2(patterns.contains(QLatin1String(pszPattern)), pszPattern);
-    QVERIFY(!patterns.contains(QStringLiteral("*.raw")));
+    QFETCH(QString, pattern);
+    QFETCH(bool, offered);
+    QCOMPARE(CSoundFileReader::FilePatterns().contains(pattern), offered);
 }
 
 QTEST_GUILESS_MAIN(TestSoundConverter)

@@ -20,6 +20,12 @@ using namespace DataTest;
 
 namespace {
 
+// Where dialogs start when nothing else is known; never the program's folder.
+QString Home()
+{
+    return QDir::homePath() + '/';
+}
+
 // Settings kept in memory, keyed "section/entry".
 class CMemoryProfile : public IProfile
 {
@@ -104,6 +110,8 @@ private slots:
     void failedSaveSaysWhy();
     void queryYesSavesTitledSet();
     void folders();
+    void phraseFolderOfOpenSet();
+    void spokenFolderKeptPerSet();
     void ownerGone();
 
 private:
@@ -146,8 +154,8 @@ void TestDataSet::construction()
     QVERIFY(m_pSet->GetFilePath().isEmpty());
     QVERIFY(!m_pSet->IsModified());
     QCOMPARE(m_pSet->GetCurrent(), 0);
-    QCOMPARE(m_pSet->GetDataPath(), GetModuleFolder());
-    QCOMPARE(m_pSet->GetPhrasePath(), GetModuleFolder());
+    QCOMPARE(m_pSet->GetDataPath(), Home());
+    QCOMPARE(m_pSet->GetPhrasePath(), Home());
     QCOMPARE(m_pSet->GetHeaderSize(), 256);
     QCOMPARE(m_pSet->GetDataSize(), 256);
     QCOMPARE(m_pSet->GetMaxDataSize(), 3762324);
@@ -225,7 +233,7 @@ void TestDataSet::openReadsFile()
     QVERIFY(request.strFileName.isEmpty());
     QCOMPARE(request.strFilter, QStringLiteral("RQ857 Announcement Files(*.D857)|*.D857|"
                                                "RQ604 Announcement Files(*.D604)|*.D604||"));
-    QCOMPARE(request.strFolder, GetModuleFolder());
+    QCOMPARE(request.strFolder, Home());
 
     ComparePhrases(*m_pSet, source);
     QCOMPARE(m_pSet->GetFilePath(), Path("in.D857"));
@@ -250,7 +258,7 @@ void TestDataSet::openOfUnreadableFileChangesNothing()
     QCOMPARE(m_pPrompt->m_messages.size(), 1); // the save-changes question only
     QCOMPARE(m_pSet->GetFilePath(), Path("kept.D857"));
     QVERIFY(m_pSet->IsModified());
-    QCOMPARE(m_pSet->GetDataPath(), GetModuleFolder());
+    QCOMPARE(m_pSet->GetDataPath(), Home());
     QCOMPARE(m_pOwner->TakeDataChanged(), QList<qintptr>{0});
 }
 
@@ -636,7 +644,7 @@ void TestDataSet::folders()
                                  Path("gone/x.wav"));
     m_pSet->LoadFolders();
     QCOMPARE(m_pSet->GetDataPath(), m_pDir->path() + '/');
-    QCOMPARE(m_pSet->GetPhrasePath(), GetModuleFolder());
+    QCOMPARE(m_pSet->GetPhrasePath(), Home());
 
     m_pSet->SetPhrasePath(Path("voice.wav"));
     m_pPrompt->QueueFileCancel();
@@ -650,7 +658,50 @@ void TestDataSet::folders()
 
     m_profile.m_values.clear();
     m_pSet->LoadFolders();
-    QCOMPARE(m_pSet->GetDataPath(), GetModuleFolder());
+    QCOMPARE(m_pSet->GetDataPath(), Home());
+}
+
+void TestDataSet::phraseFolderOfOpenSet()
+{
+    m_profile.WriteProfileString(QStringLiteral("Vocata"), QStringLiteral("CurrentPhrase"),
+                                 Path("kept.wav"));
+    m_pSet->LoadFolders();
+    QCOMPARE(m_pSet->GetPhrasePath(), m_pDir->path() + '/');
+
+    QVERIFY(QDir(m_pDir->path()).mkdir("sets"));
+    CD857Data source;
+    Fill(*source.GetPhrase(1), Samples(80), QStringLiteral("one"));
+    QVERIFY(source.WriteDataFile(Path("sets/in.D857")));
+    m_pPrompt->QueueFile(Path("sets/in.D857"));
+    QVERIFY(m_pSet->OnFileOpen());
+    QCOMPARE(m_pSet->GetPhrasePath(), Path("sets/"));
+
+    m_pSet->SetPhrasePath(Path("voice.wav"));
+    QCOMPARE(m_pSet->GetPhrasePath(), Path("voice.wav"));
+    // The folder used is kept for the next run, not the data file's.
+    m_pSet->SaveFolders();
+    QCOMPARE(m_profile.m_values.value(QStringLiteral("Vocata/CurrentPhrase")),
+             m_pDir->path() + '/');
+}
+
+void TestDataSet::spokenFolderKeptPerSet()
+{
+    m_pSet->SetSpokenFolder(Path("spoken"));
+    m_pSet->SetModified(false);
+    QCOMPARE(m_pSet->GetSpokenFolder(), Path("spoken"));
+    m_pSet->OnFileNew();
+    QVERIFY(m_pSet->GetSpokenFolder().isEmpty());
+
+    CD857Data source;
+    Fill(*source.GetPhrase(1), Samples(80), QStringLiteral("one"));
+    QVERIFY(source.WriteDataFile(Path("in.D857")));
+    m_pSet->SetSpokenFolder(Path("spoken"));
+    m_pPrompt->QueueFileCancel();
+    m_pSet->OnFileOpen();
+    QCOMPARE(m_pSet->GetSpokenFolder(), Path("spoken"));
+    m_pPrompt->QueueFile(Path("in.D857"));
+    QVERIFY(m_pSet->OnFileOpen());
+    QVERIFY(m_pSet->GetSpokenFolder().isEmpty());
 }
 
 void TestDataSet::ownerGone()

@@ -333,7 +333,12 @@ void TestDesktop::dropOfSoundsStopsAtTheLastRow()
     QCOMPARE(Phrase(nLast - 1)->GetText(), files[0]);
     QCOMPARE(Phrase(nLast)->GetText(), files[1]);
     QVERIFY(Phrase(nLast - 2)->HasNoSound());
-    QCOMPARE(m_pPrompt->m_messages.size(), 0);
+    // The files left over are named, not dropped unsaid.
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QCOMPARE(m_pPrompt->m_messages[0].strText,
+             QString("There is no row left after the last one for these files, so they were "
+                     "not imported:\ns2.wav\ns3.wav"));
+    QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::ErrorOk);
 }
 
 void TestDesktop::dropOfADataFileOpensIt_data()

@@ -84,6 +84,9 @@ void TestImportConvert::convertsToOfferedName()
     QVERIFY(source.bOpen);
     QVERIFY(source.strFilter.contains(QLatin1String("*.flac")));
     QVERIFY(source.strFilter.contains(QLatin1String("*.wav")));
+    // libsndfile knows MPEG audio as "m1a"; the files are called otherwise.
+    for (const char* pszPattern : {"*.mp3", "*.mp2", "*.aif", "*.ogg"})
+        QVERIFY2(source.strFilter.contains(QLatin1String(pszPattern)), pszPattern);
     QCOMPARE(source.strFolder, Path(QStringLiteral("older/")));
     // The target is offered beside the source, and replacing a file is asked first.
     const FileDialogRequest& target = prompt.m_requests[1];

@@ -55,6 +55,7 @@ private slots:
     void dialogControlsAreNamed();
     void speakTextFillsRowAsOneStep();
     void untitledSetAsksForFolder();
+    void speakListStartsInTheListFolder();
     void choicesKeptInSettings();
     void previewPlaysThroughPanelChain();
     void previewWarnsWhenTrimsEmpty();
@@ -287,29 +288,70 @@ void TestSpeechCommands::speakTextFillsRowAsOneStep()
 
 void TestSpeechCommands::untitledSetAsksForFolder()
 {
+    const auto speak = [this](int nPhrase, const QString& strText) {
+        SelectRow(nPhrase);
+        RunSpeakText([strText](CSpeakTextDlg* pDialog) {
+            QTest::keyClicks(pDialog->findChild<QLineEdit*>(QStringLiteral("speakText")), strText);
+            pDialog->accept();
+        });
+    };
+    // Cancelling the folder leaves the row alone.
+    m_pPrompt->QueueFileCancel();
+    speak(1, QStringLiteral("Scan off"));
+    QVERIFY(m_pDlg->GetData()->GetPhrase(1)->HasNoSound());
+    QCOMPARE(m_pPrompt->m_requests.size(), 1);
+
     const QString strFolder = m_pDir->filePath(QStringLiteral("spoken"));
     QVERIFY(QDir().mkdir(strFolder));
     m_pPrompt->QueueFile(strFolder);
-    RunSpeakText([](CSpeakTextDlg* pDialog) {
-        QTest::keyClicks(pDialog->findChild<QLineEdit*>(QStringLiteral("speakText")),
-                         QStringLiteral("Scan on"));
-        pDialog->accept();
-    });
-    QCOMPARE(m_pPrompt->m_requests.size(), 1);
-    QVERIFY(m_pPrompt->m_requests.first().bFolder);
+    speak(0, QStringLiteral("Scan on"));
+    QCOMPARE(m_pPrompt->m_requests.size(), 2);
+    const FileDialogRequest& request = m_pPrompt->m_requests.last();
+    QVERIFY(request.bFolder);
+    QVERIFY(!request.bOpen);
+    QCOMPARE(request.strTitle, QStringLiteral("Folder for the spoken phrases"));
     QCOMPARE(m_pDlg->GetData()->GetPhrase(0)->GetText(),
              QDir(strFolder).filePath(QStringLiteral("00-Scan_on.wav")));
 
-    // Cancelling the folder leaves the row and the folder alone.
+    // The set keeps the folder: the next phrase goes there unasked.
+    speak(1, QStringLiteral("Scan off"));
+    QCOMPARE(m_pPrompt->m_requests.size(), 2);
+    QCOMPARE(QDir(strFolder).entryList(QDir::Files),
+             (QStringList{"00-Scan_on.wav", "01-Scan_off.wav"}));
+
+    // A new set asks again.
+    m_pPrompt->QueueAnswer(IDNO);
+    m_pDlg->OnFileNew();
     m_pPrompt->QueueFileCancel();
-    SelectRow(1);
-    RunSpeakText([](CSpeakTextDlg* pDialog) {
-        QTest::keyClicks(pDialog->findChild<QLineEdit*>(QStringLiteral("speakText")),
-                         QStringLiteral("Scan off"));
-        pDialog->accept();
-    });
-    QVERIFY(m_pDlg->GetData()->GetPhrase(1)->HasNoSound());
-    QCOMPARE(QDir(strFolder).entryList(QDir::Files), QStringList{"00-Scan_on.wav"});
+    speak(2, QStringLiteral("Channel two"));
+    QCOMPARE(m_pPrompt->m_requests.size(), 3);
+    QVERIFY(m_pDlg->GetData()->GetPhrase(2)->HasNoSound());
+}
+
+// The list dialog starts in the folder of the last list chosen, kept for
+// the next run; before any, beside the data file.
+void TestSpeechCommands::speakListStartsInTheListFolder()
+{
+    SaveSet();
+    QVERIFY(QDir(m_pDir->path()).mkdir(QStringLiteral("lists")));
+    const QString strList = m_pDir->filePath(QStringLiteral("lists/scan.txt"));
+    QVERIFY(WriteFile(strList, "Scan on\n"));
+    m_pPrompt->QueueFile(strList);
+    m_pDlg->GetSpeechCommands()->GetSpeakListAction()->trigger();
+    QCOMPARE(m_pPrompt->m_requests.last().strFolder, m_pDir->path() + '/');
+    QCOMPARE(m_pDlg->GetData()->GetPhrase(0)->GetText(),
+             m_pDir->filePath(QStringLiteral("00-Scan_on.wav")));
+
+    m_pPrompt->QueueFileCancel();
+    m_pDlg->GetSpeechCommands()->GetSpeakListAction()->trigger();
+    QCOMPARE(m_pPrompt->m_requests.last().strFolder, m_pDir->filePath(QStringLiteral("lists/")));
+
+    // A window of the next run starts there too, whatever set it has.
+    m_pDlg.reset();
+    OpenWindow();
+    m_pPrompt->QueueFileCancel();
+    m_pDlg->GetSpeechCommands()->GetSpeakListAction()->trigger();
+    QCOMPARE(m_pPrompt->m_requests.last().strFolder, m_pDir->filePath(QStringLiteral("lists/")));
 }
 
 void TestSpeechCommands::choicesKeptInSettings()

@@ -67,6 +67,8 @@ private slots:
     void importAndConvertOfSeveralFiles_data();
     void importAndConvertOfSeveralFiles();
     void voicePresetIsRemembered();
+    void filesSkippedAreNamedTogether();
+    void phraseDialogsStartBesideTheDataFile();
     void previewFollowsTheRowAndThePanel();
 
 private:
@@ -737,6 +739,55 @@ void TestVocataDlg::voicePresetIsRemembered()
     m_pDlg.reset();
     OpenWindow();
     QCOMPARE(m_pDlg->GetVoiceChoice()->GetPreset(), VoicePreset::AsIs);
+}
+
+// Of several files, each one left out is named with why in one message:
+// those that are no sound, and those past the last row.
+void TestVocataDlg::filesSkippedAreNamedTogether()
+{
+    OpenWindow();
+    const QByteArray image = CWaveBuilder::Standard(QByteArray(300, '\x90'));
+    const QStringList files = {WriteWave("a.wav", image), WriteWave("notes.mp3", "no sound at all"),
+                               WriteWave("b.wav", image), WriteWave("c.wav", image),
+                               WriteWave("d.wav", image)};
+    m_pDlg->ImportSoundFiles(45, files);
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(Phrase(45)->GetText(), files[0]);
+    QCOMPARE(Phrase(46)->GetText(), files[2]);
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    const CScriptedPrompt::Message& message = m_pPrompt->m_messages.first();
+    QCOMPARE(message.style, PromptStyle::ErrorOk);
+    QVERIFY2(message.strText.contains(QLatin1String("notes.mp3: ")), qPrintable(message.strText));
+    QVERIFY2(message.strText.contains(QLatin1String("no row left after the last one for these "
+                                                    "files, so they were not imported:\nc.wav\n"
+                                                    "d.wav")),
+             qPrintable(message.strText));
+}
+
+// Before a phrase file is used in a run, the phrase dialogs start in the
+// folder of the open data file; after, in the folder of the one used.
+void TestVocataDlg::phraseDialogsStartBesideTheDataFile()
+{
+    OpenWindow();
+    QVERIFY(QDir(m_pDir->path()).mkdir("sets"));
+    const QString strSets = m_pDir->filePath("sets/");
+    m_pPrompt->QueueFile(strSets + "radio.D857");
+    m_pDlg->OnFileSaveAs();
+    QCOMPARE(m_pDlg->GetData()->GetFilePath(), strSets + "radio.D857");
+
+    CGridCtrl* pGrid = m_pDlg->GetGrid();
+    pGrid->SelectCells(pGrid->GetHeaderRowCount() + 3, 1, pGrid->GetHeaderRowCount() + 3, 1);
+    QCoreApplication::sendPostedEvents();
+    m_pPrompt->QueueFileCancel();
+    m_pDlg->ImportAndConvert();
+    QCOMPARE(m_pPrompt->m_requests.last().strFolder, strSets);
+
+    const QString strWave = WriteWave("take.wav", CWaveBuilder::Standard(QByteArray(300, '\x90')));
+    m_pDlg->ImportSoundFiles(3, {strWave, strWave});
+    m_pPrompt->QueueFileCancel();
+    m_pDlg->ImportAndConvert();
+    QCOMPARE(m_pPrompt->m_requests.last().strFolder, m_pDir->path() + '/');
 }
 
 QTEST_MAIN(TestVocataDlg)

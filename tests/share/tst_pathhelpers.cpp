@@ -61,9 +61,13 @@ void TestPathHelpers::existingFolder()
     const QString strFolder = dir.path() + "/";
     QCOMPARE(GetExistingFolder(strFolder), strFolder);
     QCOMPARE(GetExistingFolder(strFolder + "set.D857"), strFolder);
-    QCOMPARE(GetExistingFolder(strFolder + "gone/set.D857"), GetModuleFolder());
-    QCOMPARE(GetExistingFolder(QString()), GetModuleFolder());
-    QCOMPARE(GetExistingFolder("relative.D857"), GetModuleFolder());
+    // Nothing known: the user's home, never the program's own folder.
+    const QString strHome = QDir::homePath() + "/";
+    QCOMPARE(GetExistingFolder(strFolder + "gone/set.D857"), strHome);
+    QCOMPARE(GetExistingFolder(QString()), strHome);
+    QCOMPARE(GetExistingFolder("relative.D857"), strHome);
+    // The program's folder while it can be written, as in a build.
+    QCOMPARE(GetExistingFolder(GetModuleFolder() + "set.D857"), GetModuleFolder());
 }
 
 void TestPathHelpers::readOnly()
