@@ -56,6 +56,8 @@ private slots:
     void importThatCannotPlayIsKept();
     void titleCellSelectsEveryDataRow();
     void closingAsksOnceAndCancelStays();
+    void escapeClosesFromEveryControl_data();
+    void escapeClosesFromEveryControl();
     void fileKeysReachTheDataSetFromTheGrid_data();
     void fileKeysReachTheDataSetFromTheGrid();
     void helpWithoutAGuideSaysSo();
@@ -450,6 +452,43 @@ void TestVocataDlg::closingAsksOnceAndCancelStays()
     QVERIFY(m_pDlg->close());
     QCOMPARE(m_pPrompt->m_messages.size(), 2);
     QCOMPARE(m_pPrompt->m_messages[1].style, PromptStyle::QuestionYesNoCancel);
+    QVERIFY(!m_pDlg->isVisible());
+    QCOMPARE(m_pDlg->result(), int(QDialog::Rejected));
+}
+
+void TestVocataDlg::escapeClosesFromEveryControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("grid") << "grid";
+    QTest::newRow("button") << "button";
+    QTest::newRow("panel check box") << "2202";
+    QTest::newRow("panel list") << "2101";
+    QTest::newRow("panel level field") << "1087";
+}
+
+void TestVocataDlg::escapeClosesFromEveryControl()
+{
+    QFETCH(QString, control);
+    OpenWindow();
+    TurnOnEveryRule();
+    QWidget* pFocus = control == "grid"     ? m_pDlg->GetGrid()
+                      : control == "button" ? m_pDlg->findChild<QPushButton*>()
+                                            : m_pDlg->GetOptions()->findChild<QWidget*>(control);
+    QVERIFY(pFocus);
+    pFocus->setFocus();
+    QCOMPARE(QApplication::focusWidget(), pFocus);
+    m_pDlg->GetData()->SetModified(true);
+
+    // The save question comes first; Cancel keeps the window open.
+    m_pPrompt->QueueAnswer(IDCANCEL);
+    QTest::keyClick(pFocus, Qt::Key_Escape);
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::QuestionYesNoCancel);
+    QVERIFY(m_pDlg->isVisible());
+
+    m_pPrompt->QueueAnswer(IDNO);
+    QTest::keyClick(pFocus, Qt::Key_Escape);
+    QCOMPARE(m_pPrompt->m_messages.size(), 2);
     QVERIFY(!m_pDlg->isVisible());
     QCOMPARE(m_pDlg->result(), int(QDialog::Rejected));
 }
