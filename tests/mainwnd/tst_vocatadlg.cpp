@@ -3,7 +3,9 @@
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
 #include "mainwnd/CapacityStatusBar.h"
+#include "mainwnd/DesktopViewer.h"
 #include "mainwnd/GridCtrl.h"
+#include "mainwnd/HelpFile.h"
 #include "mainwnd/ImportVoiceChoice.h"
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/PhrasePreviewPane.h"
@@ -61,6 +63,10 @@ private slots:
     void fileKeysReachTheDataSetFromTheGrid_data();
     void fileKeysReachTheDataSetFromTheGrid();
     void helpWithoutAGuideSaysSo();
+    void helpThatCannotBeShownSaysWhy_data();
+    void helpThatCannotBeShownSaysWhy();
+    void viewerExitCodes_data();
+    void viewerExitCodes();
     void pressOnSelectedPathStartsADrag();
     void dataChangedMessages();
     void importAndConvert_data();
@@ -525,7 +531,70 @@ void TestVocataDlg::helpWithoutAGuideSaysSo()
     OpenWindow();
     m_pDlg->OnHelp();
     QCOMPARE(m_pPrompt->m_messages.size(), 1);
-    QCOMPARE(m_pPrompt->m_messages[0].strText, QString("Failed to launch help."));
+    QCOMPARE(m_pPrompt->m_messages[0].strText, "Failed to launch help.\n\n" +
+                                                   CHelpFile::GuidePath() +
+                                                   " could not be shown: there is no such file.");
+    QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::ErrorOk);
+}
+
+void TestVocataDlg::helpThatCannotBeShownSaysWhy_data()
+{
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("opener");
+    // The viewer's answer, or a real opener that is not there.
+    QTest::newRow("no browser") << CDesktopViewer::ExitProblem("xdg-open", 3) << QString();
+    QTest::newRow("browser failed") << CDesktopViewer::ExitProblem("xdg-open", 4) << QString();
+    QTest::newRow("shown") << QString() << QString();
+    QTest::newRow("no opener installed")
+        << "vocata-no-opener, which opens files in the desktop's viewers, is not installed"
+        << "vocata-no-opener";
+}
+
+void TestVocataDlg::helpThatCannotBeShownSaysWhy()
+{
+    QFETCH(QString, why);
+    QFETCH(QString, opener);
+    OpenWindow();
+    const QString strGuide = m_pDir->filePath("Vocata.html");
+    QVERIFY(WriteFile(strGuide, QByteArray("<html></html>")));
+    QStringList shown;
+    CHelpFile::ShowFile(m_pDlg.get(), strGuide,
+                        [&](const QString& strPath, const CDesktopViewer::Answer& answer) {
+                            shown.append(strPath);
+                            if (opener.isEmpty())
+                                answer(why);
+                            else
+                                CDesktopViewer::Open(strPath, answer, opener);
+                        });
+    QCOMPARE(shown, QStringList({strGuide}));
+    if (why.isEmpty()) {
+        QVERIFY(m_pPrompt->m_messages.isEmpty());
+        return;
+    }
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QCOMPARE(m_pPrompt->m_messages[0].strText,
+             "Failed to launch help.\n\n" + strGuide + " could not be shown: " + why + ".");
+    QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::ErrorOk);
+}
+
+void TestVocataDlg::viewerExitCodes_data()
+{
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("shown") << 0 << QString();
+    QTest::newRow("unreadable") << 2 << "it could not be read (xdg-open ended with code 2)";
+    QTest::newRow("no viewer") << 3
+                               << "no program to show it was found (xdg-open ended with code 3)";
+    QTest::newRow("viewer failed")
+        << 4 << "the program that was to show it failed (xdg-open ended with code 4)";
+    QTest::newRow("other") << 1 << "it was refused (xdg-open ended with code 1)";
+}
+
+void TestVocataDlg::viewerExitCodes()
+{
+    QFETCH(int, exitCode);
+    QFETCH(QString, why);
+    QCOMPARE(CDesktopViewer::ExitProblem("xdg-open", exitCode), why);
 }
 
 void TestVocataDlg::pressOnSelectedPathStartsADrag()
