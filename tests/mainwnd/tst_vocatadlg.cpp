@@ -32,6 +32,30 @@
 #include <cmath>
 #include <memory>
 
+namespace {
+// Records the value a gauge shows each time it is painted.
+class CPaintedValues : public QObject
+{
+public:
+    explicit CPaintedValues(QProgressBar* pGauge) : m_pGauge(pGauge)
+    {
+        pGauge->installEventFilter(this);
+    }
+    QList<int> m_values;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pWatched == m_pGauge && pEvent->type() == QEvent::Paint)
+            m_values.append(m_pGauge->value());
+        return false;
+    }
+
+private:
+    QProgressBar* m_pGauge;
+};
+} // namespace
+
 // The main window over a scripted prompt and scripted sound devices: what
 // the grid and the status bar show, what keys and clicks on cells do, the
 // Open/Play cell commands with their undo, and closing.
@@ -46,6 +70,7 @@ private slots:
     void sizeTexts();
     void capacityDisplay_data();
     void capacityDisplay();
+    void gaugeShowsAnOpenedSetAtOnce();
     void gridWidths_data();
     void gridWidths();
     void cellActions_data();
@@ -204,6 +229,31 @@ void TestVocataDlg::capacityDisplay()
                  red);
     // The red count stays readable: at least 4.5:1 against the status bar.
     QVERIFY(Contrast(expected, pBar->palette().color(QPalette::Window)) >= 4.5);
+}
+
+// A set given on the command line opens in the window already painted; the
+// gauge shows it at the next paint, small as its share of the memory is.
+void TestVocataDlg::gaugeShowsAnOpenedSetAtOnce()
+{
+    CD857Data set;
+    const QByteArray image = CWaveBuilder::Standard(QByteArray(20000, '\x90'));
+    QVERIFY(set.GetPhrase(0)->ParseWave(reinterpret_cast<const quint8*>(image.constData()),
+                                        image.size()));
+    set.GetPhrase(0)->CommitRawSound();
+    const QString strPath = m_pDir->filePath("small.D857");
+    QVERIFY(set.WriteDataFile(strPath));
+
+    OpenWindow();
+    QProgressBar* pGauge = m_pDlg->GetStatusBar()->GetGauge();
+    CPaintedValues painted(pGauge);
+    pGauge->repaint();
+    QCOMPARE(painted.m_values, QList<int>({128}));
+
+    m_pDlg->OpenDataFile(strPath);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(pGauge->value() > 10000);
+    QCOMPARE(painted.m_values.last(), pGauge->value());
 }
 
 double TestVocataDlg::Contrast(const QColor& a, const QColor& b)
