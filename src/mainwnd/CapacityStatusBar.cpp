@@ -91,6 +91,10 @@ void CCapacityStatusBar::ShowLoudnessSpread(double dSpread)
 void CCapacityStatusBar::ShowUsage(int nUsed, int nCapacity)
 {
     m_pGauge->setValue(qMin(nUsed >> 1, m_pGauge->maximum()));
+    // The gauge repaints itself only for a change of a chunk's width or more:
+    // a set opened after the window's first paint would go on showing the
+    // empty set until something else repainted it.
+    m_pGauge->update();
     QPalette gaugePalette = palette();
     if (nUsed > nCapacity) {
         m_crSizeText = kOverCapacityColor;

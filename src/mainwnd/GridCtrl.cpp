@@ -432,10 +432,8 @@ bool CGridCtrl::SelectOnPress(const QPoint& cell, Qt::KeyboardModifiers modifier
     if (cell.y() < HEADER_ROWS || cell.x() < 0)
         return false;
     if (cell.x() >= HEADER_COLUMNS) {
-        if (!bExtend) {
-            m_anchor = cell;
+        if (!bExtend)
             return false;
-        }
         ExtendSelection(cell.y(), cell.x());
         return true;
     }
@@ -466,14 +464,32 @@ void CGridCtrl::keyPressEvent(QKeyEvent* pEvent)
         {Qt::Key_Home, MoveHome},   {Qt::Key_End, MoveEnd},
     };
     const auto move = kMoves.constFind(pEvent->key());
-    if (pEvent->modifiers() != Qt::ShiftModifier || move == kMoves.constEnd()) {
+    // The keypad's keys move as the others do; Ctrl takes Home and End to
+    // the first and last rows.
+    const Qt::KeyboardModifiers modifiers = pEvent->modifiers() & ~Qt::KeypadModifier;
+    if (move == kMoves.constEnd() || (modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier))) {
         QTableWidget::keyPressEvent(pEvent);
         return;
     }
-    const QModelIndex next = moveCursor(*move, pEvent->modifiers());
-    if (next.isValid())
-        ExtendSelection(ToGrid(next.row()), ToGrid(next.column()));
+    const QModelIndex next = moveCursor(*move, modifiers);
+    if (next.isValid()) {
+        const int nRow = ToGrid(next.row());
+        const int nColumn = ToGrid(next.column());
+        if (modifiers & Qt::ShiftModifier)
+            ExtendSelection(nRow, nColumn);
+        else
+            SelectCells(nRow, nColumn, nRow, nColumn);
+    }
     pEvent->accept();
+}
+
+void CGridCtrl::mousePressEvent(QMouseEvent* pEvent)
+{
+    QTableWidget::mousePressEvent(pEvent);
+    // A press without Shift starts the next selection at the cell it made
+    // current, whatever the window selected around the press.
+    if (!(pEvent->modifiers() & Qt::ShiftModifier) && currentIndex().isValid())
+        m_anchor = QPoint(ToGrid(currentColumn()), ToGrid(currentRow()));
 }
 
 void CGridCtrl::GetSelectionBounds(int& nRow1, int& nColumn1, int& nRow2, int& nColumn2) const

@@ -139,9 +139,11 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     // Screen readers hear the current cell, not the whole grid.
     void focusInEvent(QFocusEvent* pEvent) override;
-    // Shift with the arrow, page and home keys extends the selection from
-    // its anchor, wherever the anchor was set.
+    // The arrow, page, Home and End keys, with Ctrl or without, move the
+    // current cell and make it the selection and its anchor; with Shift they
+    // extend the selection from the anchor instead.
     void keyPressEvent(QKeyEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
     void dragMoveEvent(QDragMoveEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
@@ -159,8 +161,8 @@ private:
     void FillWidth();
     // A left press at cell (column, row) of the data rows or the number
     // column: a press on a number selects its row, with Shift the rows from
-    // the anchor's; Shift on a data cell extends the selection to it. True
-    // when the press is used up.
+    // the anchor's; Shift on a data cell of any column extends the selection
+    // to it. True when the press is used up.
     bool SelectOnPress(const QPoint& cell, Qt::KeyboardModifiers modifiers);
     // The rectangle from the anchor to (nRow, nColumn) becomes the selection
     // and (nRow, nColumn) the current cell; the anchor stays.
@@ -182,7 +184,8 @@ private:
     // Where the last press went down, on the screen: a drag starts from it.
     QPoint m_pressPoint;
     // Where the selection was started (column, row), so that Shift extends
-    // it from there; the view's own press position misses the selections
-    // made by a press on a number or by SelectCells.
+    // it from there: the cell of the last move or press without Shift, or of
+    // SelectCells. The view's own press position misses the selections made
+    // by keys, by a press on a number or by SelectCells.
     QPoint m_anchor{HEADER_COLUMNS, HEADER_ROWS};
 };

@@ -93,6 +93,8 @@ bool CGridInputMap::TranslateGridInput(QEvent* pEvent)
     if (pEvent->type() == QEvent::MouseButtonDblClick)
         return DispatchCurrentCell(CGridColumns::ActionOf(m_pGrid->GetCurrentColumn(),
                                                           &GridColumn::nDoubleClickAction)) == 1;
+    if (IsExtending(pMouse))
+        return false;
     const int nPointerRow = m_pGrid->GetPointerRow();
     const int nPointerColumn = m_pGrid->GetPointerColumn();
     if (nPointerRow < 0 || nPointerColumn < 0)
@@ -103,7 +105,7 @@ bool CGridInputMap::TranslateGridInput(QEvent* pEvent)
     }
     if (nPointerRow < m_pGrid->GetHeaderRowCount())
         return false;
-    return DispatchPointerCell(nPointerRow, nPointerColumn, pMouse->modifiers()) == 1;
+    return DispatchPointerCell(nPointerRow, nPointerColumn) == 1;
 }
 
 bool CGridInputMap::TranslateGridKey(const QEvent* pEvent)
@@ -139,7 +141,8 @@ bool CGridInputMap::TranslateOtherInput(QEvent* pEvent)
     if (pEvent->type() == QEvent::KeyPress)
         return static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_F2;
     const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
-    if (pEvent->type() != QEvent::MouseButtonPress || pMouse->button() != Qt::LeftButton)
+    if (pEvent->type() != QEvent::MouseButtonPress || pMouse->button() != Qt::LeftButton ||
+        IsExtending(pMouse))
         return false;
     QWidget* pFocus = QApplication::focusWidget();
     if (pFocus && m_pOptions->isAncestorOf(pFocus) && m_pOptions->IsComboDroppedDown())
@@ -149,18 +152,20 @@ bool CGridInputMap::TranslateOtherInput(QEvent* pEvent)
     if (nPointerRow < m_pGrid->GetHeaderRowCount() || nPointerRow >= m_pGrid->GetRowCount() ||
         nPointerColumn < 0 || nPointerColumn >= m_pGrid->GetColumnCount())
         return false;
-    return DispatchPointerCell(nPointerRow, nPointerColumn, pMouse->modifiers()) == 1;
+    return DispatchPointerCell(nPointerRow, nPointerColumn) == 1;
 }
 
-int CGridInputMap::DispatchPointerCell(int nPointerRow, int nPointerColumn,
-                                       Qt::KeyboardModifiers modifiers)
+int CGridInputMap::DispatchPointerCell(int nPointerRow, int nPointerColumn)
 {
-    const int nAction = CGridColumns::ActionOf(nPointerColumn, &GridColumn::nClickAction);
-    // Shift and a click on a cell without a command extend the selection:
-    // the grid does that from the selection's anchor.
-    if ((modifiers & Qt::ShiftModifier) && nAction != CGridColumns::CellActionCommand)
-        return 0;
-    return DispatchCell(nPointerRow, nPointerColumn, nAction);
+    return DispatchCell(nPointerRow, nPointerColumn,
+                        CGridColumns::ActionOf(nPointerColumn, &GridColumn::nClickAction));
+}
+
+bool CGridInputMap::IsExtending(const QMouseEvent* pMouse)
+{
+    // Shift and a click extend the selection, on a cell of any column: the
+    // grid does that from the selection's anchor.
+    return pMouse->modifiers() & Qt::ShiftModifier;
 }
 
 int CGridInputMap::DispatchCurrentCell(int nAction)

@@ -8,6 +8,7 @@
 class CGridCtrl;
 class COptimizeRulesDlg;
 class QEvent;
+class QMouseEvent;
 
 // Which key or click on which grid cell runs what. It watches the grid and
 // the window's buttons and turns Enter, Space, double-clicks and clicks on
@@ -45,7 +46,9 @@ private:
     bool TranslateGridInput(QEvent* pEvent);
     bool TranslateGridKey(const QEvent* pEvent);
     bool TranslateOtherInput(QEvent* pEvent);
-    int DispatchPointerCell(int nPointerRow, int nPointerColumn, Qt::KeyboardModifiers modifiers);
+    // A left press that extends the selection, which the grid handles.
+    static bool IsExtending(const QMouseEvent* pMouse);
+    int DispatchPointerCell(int nPointerRow, int nPointerColumn);
     int DispatchCurrentCell(int nAction);
     // Runs nAction on the cell at (nRow, nColumn), with the phrase its row shows.
     int DispatchCell(int nRow, int nColumn, int nAction);

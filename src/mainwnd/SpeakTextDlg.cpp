@@ -78,7 +78,7 @@ CSpeakTextDlg::CSpeakTextDlg(QWidget* pParent, const QList<SpeechVoice>& voices,
     pForm->addRow(QStringLiteral("Pr&onunciations:"), CreatePronunciationEditor(pronunciations));
 
     auto* pButtons = new QDialogButtonBox(this);
-    m_pPreview = CreateButton(QStringLiteral("Pre&view"), QStringLiteral("preview"),
+    m_pPreview = CreateButton(QStringLiteral("&Preview"), QStringLiteral("preview"),
                               QStringLiteral("Preview"), this);
     m_pOk = CreateButton(QStringLiteral("OK"), QStringLiteral("ok"), QStringLiteral("OK"), this);
     m_pOk->setDefault(true);

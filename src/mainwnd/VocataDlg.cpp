@@ -237,7 +237,8 @@ void CVocataDlg::OnInitDialog()
     m_pOptions->LoadSettings();
     m_pData->LoadFolders();
     RefreshGrid();
-    CWindowPlacement::Restore(this, m_pProfile);
+    m_pPlacement = std::make_unique<CWindowPlacement>(this, m_pProfile);
+    m_pPlacement->Restore();
 }
 
 void CVocataDlg::RefreshGrid()
@@ -414,7 +415,7 @@ void CVocataDlg::keyPressEvent(QKeyEvent* pEvent)
 void CVocataDlg::showEvent(QShowEvent* pEvent)
 {
     QDialog::showEvent(pEvent);
-    CWindowPlacement::KeepOnScreen(this);
+    m_pPlacement->KeepOnScreen();
     HLOG_PRINT(0, HLOG_DEBUG1, "Main window shown");
 }
 
@@ -442,6 +443,6 @@ void CVocataDlg::OnDestroy()
         return;
     m_bDestroyed = true;
     SaveWidths(*m_pGrid, m_pProfile);
-    CWindowPlacement::Save(this, m_pProfile);
+    m_pPlacement->Save();
     m_pData->SaveFolders();
 }

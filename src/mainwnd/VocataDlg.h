@@ -24,6 +24,7 @@ class CPhraseHistory;
 class CPhrasePreviewPane;
 class CRowEditor;
 class CSpeechCommands;
+class CWindowPlacement;
 class IProfile;
 class QAction;
 class QGroupBox;
@@ -136,5 +137,6 @@ private:
     CGridCtrl* m_pGrid = nullptr;
     CPhrasePreviewPane* m_pPreview = nullptr;
     CCapacityStatusBar* m_pStatusBar = nullptr;
+    std::unique_ptr<CWindowPlacement> m_pPlacement;
     bool m_bDestroyed = false;
 };

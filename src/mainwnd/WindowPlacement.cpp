@@ -14,14 +14,36 @@ const char* const kWidthKey = "Window_Width";
 const char* const kHeightKey = "Window_Height";
 const char* const kMaximizedKey = "Window_Maximized";
 
-QRect AvailableAround(const QPoint& point)
+const QScreen* ScreenAround(const QPoint& point)
 {
     const QScreen* pScreen = QGuiApplication::screenAt(point);
-    if (!pScreen)
-        pScreen = QGuiApplication::primaryScreen();
+    return pScreen ? pScreen : QGuiApplication::primaryScreen();
+}
+
+QRect AvailableAround(const QPoint& point)
+{
+    const QScreen* pScreen = ScreenAround(point);
     return pScreen ? pScreen->availableGeometry() : QRect();
 }
+
+// A screen's area in its own pixels: scaling leaves its top left corner
+// where it is and multiplies its extent.
+QRect PixelArea(const QScreen* pScreen)
+{
+    const QRect area = pScreen->geometry();
+    return QRect(area.topLeft(), area.size() * pScreen->devicePixelRatio());
+}
+
+QSize MinimumSize(const QWidget* pWindow)
+{
+    return pWindow->minimumSizeHint().expandedTo(pWindow->minimumSize());
+}
 } // namespace
+
+CWindowPlacement::CWindowPlacement(QWidget* pWindow, IProfile* pProfile)
+    : m_pWindow(pWindow), m_pProfile(pProfile)
+{
+}
 
 QRect CWindowPlacement::FitWithin(const QRect& wanted, const QRect& available, const QSize& minimum)
 {
@@ -37,61 +59,91 @@ QRect CWindowPlacement::FitWithin(const QRect& wanted, const QRect& available, c
     return fitted;
 }
 
-void CWindowPlacement::Restore(QWidget* pWindow, IProfile* pProfile)
+QRect CWindowPlacement::ToScreenPixels(const QRect& rect)
 {
-    const QSize minimum = pWindow->minimumSizeHint().expandedTo(pWindow->minimumSize());
-    const int nWidth = pProfile ? pProfile->GetProfileInt(kSection, kWidthKey, 0) : 0;
-    const int nHeight = pProfile ? pProfile->GetProfileInt(kSection, kHeightKey, 0) : 0;
+    const QScreen* pScreen = ScreenAround(rect.center());
+    if (!pScreen)
+        return rect;
+    const qreal dRatio = pScreen->devicePixelRatio();
+    const QPoint origin = pScreen->geometry().topLeft();
+    return QRect(origin + (rect.topLeft() - origin) * dRatio, rect.size() * dRatio);
+}
+
+QRect CWindowPlacement::FromScreenPixels(const QRect& pixels)
+{
+    const QScreen* pScreen = QGuiApplication::primaryScreen();
+    for (const QScreen* pOther : QGuiApplication::screens()) {
+        if (PixelArea(pOther).contains(pixels.center()))
+            pScreen = pOther;
+    }
+    if (!pScreen)
+        return pixels;
+    const qreal dRatio = pScreen->devicePixelRatio();
+    const QPoint origin = pScreen->geometry().topLeft();
+    return QRect(origin + (pixels.topLeft() - origin) / dRatio, pixels.size() / dRatio);
+}
+
+void CWindowPlacement::Restore()
+{
+    const QSize minimum = MinimumSize(m_pWindow);
+    const int nWidth = m_pProfile ? m_pProfile->GetProfileInt(kSection, kWidthKey, 0) : 0;
+    const int nHeight = m_pProfile ? m_pProfile->GetProfileInt(kSection, kHeightKey, 0) : 0;
     if (nWidth <= 0 || nHeight <= 0) {
         // First run: the designed size, smaller where the screen is; the
         // window system places it.
         const QRect available = AvailableAround(QPoint());
-        QSize size = pWindow->sizeHint();
+        QSize size = m_pWindow->sizeHint();
         if (available.isValid())
             size = size.boundedTo(available.size()).expandedTo(minimum);
-        pWindow->resize(size);
+        m_pWindow->resize(size);
         return;
     }
     // The place is the frame's, the size the window's own, as move() and
     // resize() take them.
-    const QRect kept(pProfile->GetProfileInt(kSection, kLeftKey, 0),
-                     pProfile->GetProfileInt(kSection, kTopKey, 0), nWidth, nHeight);
+    m_kept = QRect(m_pProfile->GetProfileInt(kSection, kLeftKey, 0),
+                   m_pProfile->GetProfileInt(kSection, kTopKey, 0), nWidth, nHeight);
+    const QRect kept = FromScreenPixels(m_kept);
     const QRect available = AvailableAround(kept.center());
-    const QRect fitted = available.isValid() ? FitWithin(kept, available, minimum) : kept;
-    pWindow->move(fitted.topLeft());
-    pWindow->resize(fitted.size());
-    if (pProfile->GetProfileInt(kSection, kMaximizedKey, 0) != 0)
-        pWindow->setWindowState(pWindow->windowState() | Qt::WindowMaximized);
+    m_given = available.isValid() ? FitWithin(kept, available, minimum) : kept;
+    m_pWindow->move(m_given.topLeft());
+    m_pWindow->resize(m_given.size());
+    if (m_pProfile->GetProfileInt(kSection, kMaximizedKey, 0) != 0)
+        m_pWindow->setWindowState(m_pWindow->windowState() | Qt::WindowMaximized);
 }
 
-void CWindowPlacement::KeepOnScreen(QWidget* pWindow)
+void CWindowPlacement::KeepOnScreen()
 {
-    if (pWindow->isMaximized() || pWindow->isFullScreen())
+    if (m_pWindow->isMaximized() || m_pWindow->isFullScreen())
         return;
-    const QRect frame = pWindow->frameGeometry();
+    const QRect frame = m_pWindow->frameGeometry();
     const QRect available = AvailableAround(frame.center());
     if (!available.isValid() || available.contains(frame))
         return;
-    const QSize decoration = frame.size() - pWindow->size();
-    const QSize minimum = pWindow->minimumSizeHint().expandedTo(pWindow->minimumSize());
-    const QRect fitted = FitWithin(frame, available, minimum + decoration);
-    pWindow->resize(fitted.size() - decoration);
-    pWindow->move(fitted.topLeft());
+    const QSize decoration = frame.size() - m_pWindow->size();
+    const QRect fitted = FitWithin(frame, available, MinimumSize(m_pWindow) + decoration);
+    m_pWindow->resize(fitted.size() - decoration);
+    m_pWindow->move(fitted.topLeft());
+    m_given = QRect(fitted.topLeft(), fitted.size() - decoration);
 }
 
-void CWindowPlacement::Save(const QWidget* pWindow, IProfile* pProfile)
+void CWindowPlacement::Save() const
 {
-    if (!pProfile)
+    if (!m_pProfile)
         return;
-    QRect normal = pWindow->geometry();
-    QPoint framePlace = pWindow->pos();
-    if (pWindow->isMaximized() && pWindow->normalGeometry().isValid()) {
-        normal = pWindow->normalGeometry();
-        framePlace = normal.topLeft() - (pWindow->geometry().topLeft() - pWindow->pos());
+    QRect normal = m_pWindow->geometry();
+    QPoint framePlace = m_pWindow->pos();
+    if (m_pWindow->isMaximized() && m_pWindow->normalGeometry().isValid()) {
+        normal = m_pWindow->normalGeometry();
+        framePlace = normal.topLeft() - (m_pWindow->geometry().topLeft() - m_pWindow->pos());
     }
-    pProfile->WriteProfileInt(kSection, kLeftKey, framePlace.x());
-    pProfile->WriteProfileInt(kSection, kTopKey, framePlace.y());
-    pProfile->WriteProfileInt(kSection, kWidthKey, normal.width());
-    pProfile->WriteProfileInt(kSection, kHeightKey, normal.height());
-    pProfile->WriteProfileInt(kSection, kMaximizedKey, pWindow->isMaximized() ? 1 : 0);
+    QRect pixels = ToScreenPixels(QRect(framePlace, normal.size()));
+    if (m_kept.isValid() && framePlace == m_given.topLeft())
+        pixels.moveTopLeft(m_kept.topLeft());
+    if (m_kept.isValid() && normal.size() == m_given.size())
+        pixels.setSize(m_kept.size());
+    m_pProfile->WriteProfileInt(kSection, kLeftKey, pixels.x());
+    m_pProfile->WriteProfileInt(kSection, kTopKey, pixels.y());
+    m_pProfile->WriteProfileInt(kSection, kWidthKey, pixels.width());
+    m_pProfile->WriteProfileInt(kSection, kHeightKey, pixels.height());
+    m_pProfile->WriteProfileInt(kSection, kMaximizedKey, m_pWindow->isMaximized() ? 1 : 0);
 }

@@ -10,7 +10,7 @@ struct StringEntry
 
 const StringEntry g_aStrings[] = {
     {IDS_WAV_FORMAT_ERROR, "Wav Format Error"},
-    {IDS_SAVE_CHANGES, "save changes to %s?"},
+    {IDS_SAVE_CHANGES, "Save changes to %s?"},
     {IDS_ENGINEER_MODE, "There may be possibility to have fatal damage to the radio control when "
                         "using the Engineer Mode.\nOrvane LMR, Inc. does not have any "
                         "responsibility for the defected radio by using Engineer Mode."},

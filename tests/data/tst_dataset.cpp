@@ -198,7 +198,7 @@ void TestDataSet::saveChangesAnswers()
         m_pPrompt->QueueFileCancel();
     m_pSet->OnFileNew();
     QCOMPARE(m_pPrompt->m_messages.size(), 1);
-    QCOMPARE(m_pPrompt->m_messages[0].strText, QStringLiteral("save changes to Untitled?"));
+    QCOMPARE(m_pPrompt->m_messages[0].strText, QStringLiteral("Save changes to Untitled?"));
     QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::QuestionYesNoCancel);
     QCOMPARE(m_pSet->GetPhrase(4)->HasNoSound(), bGoesOn ? 1 : 0);
     QCOMPARE(m_pSet->IsModified(), !bGoesOn);
@@ -376,7 +376,7 @@ void TestDataSet::saveOfLegacySetAsksForName()
     m_pPrompt->QueueAnswer(IDYES);
     m_pPrompt->QueueFileCancel();
     QCOMPARE(m_pSet->QuerySaveChanges(), 0);
-    QCOMPARE(m_pPrompt->m_messages.last().strText, QStringLiteral("save changes to old.D604?"));
+    QCOMPARE(m_pPrompt->m_messages.last().strText, QStringLiteral("Save changes to old.D604?"));
     QCOMPARE(m_pPrompt->m_requests.last().strFileName, Path("old.D604"));
 
     m_pPrompt->QueueFile(Path("new.D857"));
@@ -625,7 +625,7 @@ void TestDataSet::queryYesSavesTitledSet()
     m_pSet->SetModified(true);
     m_pPrompt->QueueAnswer(IDYES);
     QCOMPARE(m_pSet->QuerySaveChanges(), 1);
-    QCOMPARE(m_pPrompt->m_messages[0].strText, QStringLiteral("save changes to set.d857?"));
+    QCOMPARE(m_pPrompt->m_messages[0].strText, QStringLiteral("Save changes to set.d857?"));
     QVERIFY(m_pPrompt->m_requests.isEmpty());
     QVERIFY(QFile::exists(Path("sub.dir/set.d857")));
     // The question only saves; the caller decides what happens to the set.

@@ -8,6 +8,7 @@
 #include "data/D857Data.h"
 #include "mainwnd/CapacityStatusBar.h"
 #include "mainwnd/GridCtrl.h"
+#include "mainwnd/HelpFile.h"
 #include "mainwnd/PhrasePreviewPane.h"
 #include "mainwnd/VocataDlg.h"
 #include "optimize/widgets/OptimizeRulesDlg.h"
@@ -513,7 +514,9 @@ void TestAccessibility::enterPressesTheFocusedButton()
     pHelp->setFocus();
     QTest::keyClick(pHelp, Qt::Key_Return);
     QCOMPARE(m_pPrompt->m_messages.size(), 1);
-    QCOMPARE(m_pPrompt->m_messages[0].strText, QStringLiteral("Failed to launch help."));
+    QCOMPARE(m_pPrompt->m_messages[0].strText, "Failed to launch help.\n\n" +
+                                                   CHelpFile::GuidePath() +
+                                                   " could not be shown: there is no such file.");
     QVERIFY(m_pDlg->isVisible());
 }
 

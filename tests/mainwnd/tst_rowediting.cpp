@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -57,6 +58,9 @@ private slots:
     void pasteOfForeignText();
     void moveRunningPastTheLastRow_data();
     void moveRunningPastTheLastRow();
+    void selectionByKeysAndClicks_data();
+    void selectionByKeysAndClicks();
+    void copyOfRowsSelectedByKeysPastesThoseRows();
 
 private:
     void CreateWindow();
@@ -67,6 +71,11 @@ private:
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void PutForeignRows(const QByteArray& bytes);
     void PointAtRow(int nRow);
+    // Clicks the cell at (nRow, nColumn), the number column's too.
+    void ClickCell(int nRow, int nColumn, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Plays a sequence like "click 5:1, Down*3, Shift+Down, Shift+click 9:2"
+    // of clicks on cells (row:column) and keys, each with a count.
+    void Play(const QString& strSequence);
     // Runs pAct on the popup menu once it is open; the menu must close.
     void WithOpenMenu(const std::function<void(QMenu*)>& act);
     // The offscreen platform leaves no window active once a popup closes.
@@ -169,6 +178,39 @@ void TestRowEditing::PointAtRow(int nRow)
     }
     QCursor::setPos(pos);
     QCOMPARE(pGrid->GetPointerRow(), nRow);
+}
+
+void TestRowEditing::ClickCell(int nRow, int nColumn, Qt::KeyboardModifiers modifiers)
+{
+    CGridCtrl* pGrid = m_pDlg->GetGrid();
+    const int nShownColumn = qMax(nColumn, CGridCtrl::HEADER_COLUMNS);
+    pGrid->scrollToItem(pGrid->item(nRow - 1, nShownColumn - 1));
+    const QPoint global = pGrid->GetCellScreenRect(nRow, nColumn).center();
+    QWidget* pTarget = nColumn == 0 ? pGrid->verticalHeader()->viewport() : pGrid->viewport();
+    QCursor::setPos(global);
+    QCOMPARE(pGrid->CellAt(global), QPoint(nColumn, nRow));
+    QTest::mouseClick(pTarget, Qt::LeftButton, modifiers, pTarget->mapFromGlobal(global));
+    QCoreApplication::sendPostedEvents();
+}
+
+void TestRowEditing::Play(const QString& strSequence)
+{
+    for (const QString& strStep : strSequence.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList parts = strStep.trimmed().split(u' ');
+        if (parts.first().endsWith(u"click", Qt::CaseInsensitive)) {
+            const QStringList cell = parts.last().split(u':');
+            const bool bShift = parts.first().startsWith(u"Shift+");
+            ClickCell(cell[0].toInt(), cell[1].toInt(),
+                      bShift ? Qt::ShiftModifier : Qt::NoModifier);
+            continue;
+        }
+        const QStringList repeated = parts.first().split(u'*');
+        const QKeyCombination key = QKeySequence::fromString(repeated.first())[0];
+        QVERIFY2(key.key() != Qt::Key_unknown, qPrintable(strStep));
+        for (int i = 0; i < (repeated.size() > 1 ? repeated.last().toInt() : 1); ++i)
+            QTest::keyClick(m_pDlg->GetGrid(), key.key(), key.keyboardModifiers());
+        QCoreApplication::sendPostedEvents();
+    }
 }
 
 void TestRowEditing::WithOpenMenu(const std::function<void(QMenu*)>& act)
@@ -632,6 +674,78 @@ void TestRowEditing::moveRunningPastTheLastRow()
         Key(Qt::Key_V, Qt::ControlModifier);
     }
     QCoreApplication::sendPostedEvents();
+    QCOMPARE(Slots(), expected);
+}
+
+void TestRowEditing::selectionByKeysAndClicks_data()
+{
+    // Moves and clicks without Shift set the anchor and the current cell;
+    // with Shift they extend the selection from the anchor to the cell
+    // reached. The selection is (row1, column1, row2, column2).
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<QList<int>>("selection");
+    QTest::newRow("arrows move the anchor")
+        << "click 5:1, Down*3, Shift+Down" << QList<int>({8, 1, 9, 1});
+    QTest::newRow("Ctrl+Home moves the anchor")
+        << "click 33:1, Ctrl+Home, Shift+Down*2" << QList<int>({1, 1, 3, 1});
+    QTest::newRow("Ctrl+End moves the anchor")
+        << "click 10:2, Ctrl+End, Shift+Up" << QList<int>({46, 5, 47, 5});
+    QTest::newRow("Home and End move the anchor along the row")
+        << "click 10:2, Home, Shift+End" << QList<int>({10, 1, 10, 5});
+    QTest::newRow("Page Up moves the anchor")
+        << "click 3:1, PgUp, Shift+Down" << QList<int>({1, 1, 2, 1});
+    QTest::newRow("Page Down moves the anchor")
+        << "click 45:2, PgDown, Shift+Up" << QList<int>({46, 2, 47, 2});
+    QTest::newRow("Shift+arrows go back past the anchor")
+        << "click 5:2, Shift+Down*2, Shift+Up*3" << QList<int>({4, 2, 5, 2});
+    QTest::newRow("Shift+arrows across the columns")
+        << "click 5:1, Shift+Right*2, Shift+Down" << QList<int>({5, 1, 6, 3});
+    QTest::newRow("Ctrl+Shift+Home extends to the first row")
+        << "click 6:2, Ctrl+Shift+Home" << QList<int>({1, 1, 6, 2});
+    QTest::newRow("a move without Shift ends the extension")
+        << "click 5:1, Shift+Down*2, Down, Shift+Down" << QList<int>({8, 1, 9, 1});
+    QTest::newRow("Shift+click extends from the clicked cell")
+        << "click 5:1, Shift+click 9:2" << QList<int>({5, 1, 9, 2});
+    QTest::newRow("Shift+click extends from the anchor the keys set")
+        << "click 5:1, Down*2, Shift+click 3:1" << QList<int>({3, 1, 7, 1});
+    QTest::newRow("Shift+click on a Play cell extends")
+        << "click 5:1, Shift+click 8:4" << QList<int>({5, 1, 8, 4});
+    QTest::newRow("Shift+click on an Open cell extends upwards")
+        << "click 9:2, Shift+click 6:3" << QList<int>({6, 2, 9, 3});
+    QTest::newRow("Shift+arrows after Shift+click keep the anchor")
+        << "click 5:1, Shift+click 7:1, Shift+Down" << QList<int>({5, 1, 8, 1});
+    QTest::newRow("a click after keys moves the anchor")
+        << "click 5:1, Down*3, click 12:2, Shift+Up" << QList<int>({11, 2, 12, 2});
+    QTest::newRow("a click on a number anchors its row")
+        << "Ctrl+End, click 6:0, Shift+click 8:0" << QList<int>({6, 1, 8, 5});
+}
+
+void TestRowEditing::selectionByKeysAndClicks()
+{
+    QFETCH(QString, sequence);
+    QFETCH(QList<int>, selection);
+    Play(sequence);
+    int r1, c1, r2, c2;
+    m_pDlg->GetGrid()->GetSelectionBounds(r1, c1, r2, c2);
+    QCOMPARE(QList<int>({r1, c1, r2, c2}), selection);
+    for (int nRow = 1; nRow < m_pDlg->GetGrid()->GetRowCount(); ++nRow)
+        QCOMPARE(m_pDlg->GetGrid()->IsCellSelected(nRow, c1), nRow >= r1 && nRow <= r2);
+    // Clicks that extend run no command.
+    QCOMPARE(m_pSound->m_nOutputsCreated, 0);
+    QCOMPARE(Slots(), Original());
+}
+
+// As a user did it: the rows the keys selected are the rows copied, and
+// pasting puts those and no more over the rows from the one pasted on.
+void TestRowEditing::copyOfRowsSelectedByKeysPastesThoseRows()
+{
+    Play("click 33:1, Ctrl+Home, Shift+Down*2, Ctrl+C");
+    QCOMPARE(CRowClipboard::Get(), QString("0,1,2,"));
+    Play("click 11:1, Ctrl+V");
+
+    QStringList expected = Original();
+    for (int i = 0; i < 3; ++i)
+        expected[10 + i] = Original()[i];
     QCOMPARE(Slots(), expected);
 }
 

@@ -16,7 +16,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressDialog>
@@ -53,6 +55,7 @@ private slots:
     void loadsEnginesOnlyToSpeak();
     void oneActionInFileAndEditMenus();
     void dialogControlsAreNamed();
+    void everyMnemonicIsUnique();
     void speakTextFillsRowAsOneStep();
     void untitledSetAsksForFolder();
     void speakListStartsInTheListFolder();
@@ -231,6 +234,44 @@ void TestSpeechCommands::dialogControlsAreNamed()
             QCOMPARE(QApplication::focusWidget(), pVoice);
         },
         true);
+}
+
+// Each Alt key reaches one control: the labels' and the buttons' letters
+// differ, and Alt+P presses Preview while Alt+V goes to the voice.
+void TestSpeechCommands::everyMnemonicIsUnique()
+{
+    RunSpeakText([](CSpeakTextDlg* pDialog) {
+        QMap<QKeySequence, QString> owners;
+        QStringList texts;
+        for (const QLabel* pLabel : pDialog->findChildren<QLabel*>())
+            texts.append(pLabel->text());
+        for (const QAbstractButton* pButton : pDialog->findChildren<QAbstractButton*>())
+            texts.append(pButton->text());
+        for (const QString& strText : texts) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(strText);
+            if (mnemonic.isEmpty())
+                continue;
+            QVERIFY2(!owners.contains(mnemonic),
+                     qPrintable(owners.value(mnemonic) + " and " + strText));
+            owners.insert(mnemonic, strText);
+        }
+        QCOMPARE(owners.size(), 8);
+
+        // The keys go to the dialog once it is the active window.
+        QTRY_VERIFY(pDialog->isActiveWindow());
+        auto* pText = pDialog->findChild<QLineEdit*>(QStringLiteral("speakText"));
+        pText->setFocus();
+        QTest::keyClicks(pText, QStringLiteral("Radio check"));
+        auto* pVoice = pDialog->findChild<QComboBox*>(QStringLiteral("speakVoice"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), pVoice);
+        // A button's own key presses it at once and clicks it as it rises.
+        auto* pPreview = pDialog->findChild<QAbstractButton*>(QStringLiteral("preview"));
+        QVERIFY(pPreview->isEnabled());
+        QVERIFY(!pPreview->isDown());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        QVERIFY(pPreview->isDown());
+    });
 }
 
 // Typed, spoken with the chosen voice and settings, written beside the data

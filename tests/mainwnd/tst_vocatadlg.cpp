@@ -3,7 +3,9 @@
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
 #include "mainwnd/CapacityStatusBar.h"
+#include "mainwnd/DesktopViewer.h"
 #include "mainwnd/GridCtrl.h"
+#include "mainwnd/HelpFile.h"
 #include "mainwnd/ImportVoiceChoice.h"
 #include "mainwnd/PhraseHistory.h"
 #include "mainwnd/PhrasePreviewPane.h"
@@ -30,6 +32,30 @@
 #include <cmath>
 #include <memory>
 
+namespace {
+// Records the value a gauge shows each time it is painted.
+class CPaintedValues : public QObject
+{
+public:
+    explicit CPaintedValues(QProgressBar* pGauge) : m_pGauge(pGauge)
+    {
+        pGauge->installEventFilter(this);
+    }
+    QList<int> m_values;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pWatched == m_pGauge && pEvent->type() == QEvent::Paint)
+            m_values.append(m_pGauge->value());
+        return false;
+    }
+
+private:
+    QProgressBar* m_pGauge;
+};
+} // namespace
+
 // The main window over a scripted prompt and scripted sound devices: what
 // the grid and the status bar show, what keys and clicks on cells do, the
 // Open/Play cell commands with their undo, and closing.
@@ -44,6 +70,7 @@ private slots:
     void sizeTexts();
     void capacityDisplay_data();
     void capacityDisplay();
+    void gaugeShowsAnOpenedSetAtOnce();
     void gridWidths_data();
     void gridWidths();
     void cellActions_data();
@@ -57,9 +84,15 @@ private slots:
     void importThatCannotPlayIsKept();
     void titleCellSelectsEveryDataRow();
     void closingAsksOnceAndCancelStays();
+    void escapeClosesFromEveryControl_data();
+    void escapeClosesFromEveryControl();
     void fileKeysReachTheDataSetFromTheGrid_data();
     void fileKeysReachTheDataSetFromTheGrid();
     void helpWithoutAGuideSaysSo();
+    void helpThatCannotBeShownSaysWhy_data();
+    void helpThatCannotBeShownSaysWhy();
+    void viewerExitCodes_data();
+    void viewerExitCodes();
     void pressOnSelectedPathStartsADrag();
     void dataChangedMessages();
     void importAndConvert_data();
@@ -199,6 +232,31 @@ void TestVocataDlg::capacityDisplay()
                  red);
     // The red count stays readable: at least 4.5:1 against the status bar.
     QVERIFY(Contrast(expected, pBar->palette().color(QPalette::Window)) >= 4.5);
+}
+
+// A set given on the command line opens in the window already painted; the
+// gauge shows it at the next paint, small as its share of the memory is.
+void TestVocataDlg::gaugeShowsAnOpenedSetAtOnce()
+{
+    CD857Data set;
+    const QByteArray image = CWaveBuilder::Standard(QByteArray(20000, '\x90'));
+    QVERIFY(set.GetPhrase(0)->ParseWave(reinterpret_cast<const quint8*>(image.constData()),
+                                        image.size()));
+    set.GetPhrase(0)->CommitRawSound();
+    const QString strPath = m_pDir->filePath("small.D857");
+    QVERIFY(set.WriteDataFile(strPath));
+
+    OpenWindow();
+    QProgressBar* pGauge = m_pDlg->GetStatusBar()->GetGauge();
+    CPaintedValues painted(pGauge);
+    pGauge->repaint();
+    QCOMPARE(painted.m_values, QList<int>({128}));
+
+    m_pDlg->OpenDataFile(strPath);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(pGauge->value() > 10000);
+    QCOMPARE(painted.m_values.last(), pGauge->value());
 }
 
 double TestVocataDlg::Contrast(const QColor& a, const QColor& b)
@@ -484,6 +542,43 @@ void TestVocataDlg::closingAsksOnceAndCancelStays()
     QCOMPARE(m_pDlg->result(), int(QDialog::Rejected));
 }
 
+void TestVocataDlg::escapeClosesFromEveryControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("grid") << "grid";
+    QTest::newRow("button") << "button";
+    QTest::newRow("panel check box") << "2202";
+    QTest::newRow("panel list") << "2101";
+    QTest::newRow("panel level field") << "1087";
+}
+
+void TestVocataDlg::escapeClosesFromEveryControl()
+{
+    QFETCH(QString, control);
+    OpenWindow();
+    TurnOnEveryRule();
+    QWidget* pFocus = control == "grid"     ? m_pDlg->GetGrid()
+                      : control == "button" ? m_pDlg->findChild<QPushButton*>()
+                                            : m_pDlg->GetOptions()->findChild<QWidget*>(control);
+    QVERIFY(pFocus);
+    pFocus->setFocus();
+    QCOMPARE(QApplication::focusWidget(), pFocus);
+    m_pDlg->GetData()->SetModified(true);
+
+    // The save question comes first; Cancel keeps the window open.
+    m_pPrompt->QueueAnswer(IDCANCEL);
+    QTest::keyClick(pFocus, Qt::Key_Escape);
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::QuestionYesNoCancel);
+    QVERIFY(m_pDlg->isVisible());
+
+    m_pPrompt->QueueAnswer(IDNO);
+    QTest::keyClick(pFocus, Qt::Key_Escape);
+    QCOMPARE(m_pPrompt->m_messages.size(), 2);
+    QVERIFY(!m_pDlg->isVisible());
+    QCOMPARE(m_pDlg->result(), int(QDialog::Rejected));
+}
+
 void TestVocataDlg::fileKeysReachTheDataSetFromTheGrid_data()
 {
     QTest::addColumn<int>("key");
@@ -516,7 +611,70 @@ void TestVocataDlg::helpWithoutAGuideSaysSo()
     OpenWindow();
     m_pDlg->OnHelp();
     QCOMPARE(m_pPrompt->m_messages.size(), 1);
-    QCOMPARE(m_pPrompt->m_messages[0].strText, QString("Failed to launch help."));
+    QCOMPARE(m_pPrompt->m_messages[0].strText, "Failed to launch help.\n\n" +
+                                                   CHelpFile::GuidePath() +
+                                                   " could not be shown: there is no such file.");
+    QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::ErrorOk);
+}
+
+void TestVocataDlg::helpThatCannotBeShownSaysWhy_data()
+{
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("opener");
+    // The viewer's answer, or a real opener that is not there.
+    QTest::newRow("no browser") << CDesktopViewer::ExitProblem("xdg-open", 3) << QString();
+    QTest::newRow("browser failed") << CDesktopViewer::ExitProblem("xdg-open", 4) << QString();
+    QTest::newRow("shown") << QString() << QString();
+    QTest::newRow("no opener installed")
+        << "vocata-no-opener, which opens files in the desktop's viewers, is not installed"
+        << "vocata-no-opener";
+}
+
+void TestVocataDlg::helpThatCannotBeShownSaysWhy()
+{
+    QFETCH(QString, why);
+    QFETCH(QString, opener);
+    OpenWindow();
+    const QString strGuide = m_pDir->filePath("Vocata.html");
+    QVERIFY(WriteFile(strGuide, QByteArray("<html></html>")));
+    QStringList shown;
+    CHelpFile::ShowFile(m_pDlg.get(), strGuide,
+                        [&](const QString& strPath, const CDesktopViewer::Answer& answer) {
+                            shown.append(strPath);
+                            if (opener.isEmpty())
+                                answer(why);
+                            else
+                                CDesktopViewer::Open(strPath, answer, opener);
+                        });
+    QCOMPARE(shown, QStringList({strGuide}));
+    if (why.isEmpty()) {
+        QVERIFY(m_pPrompt->m_messages.isEmpty());
+        return;
+    }
+    QCOMPARE(m_pPrompt->m_messages.size(), 1);
+    QCOMPARE(m_pPrompt->m_messages[0].strText,
+             "Failed to launch help.\n\n" + strGuide + " could not be shown: " + why + ".");
+    QCOMPARE(m_pPrompt->m_messages[0].style, PromptStyle::ErrorOk);
+}
+
+void TestVocataDlg::viewerExitCodes_data()
+{
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("shown") << 0 << QString();
+    QTest::newRow("unreadable") << 2 << "it could not be read (xdg-open ended with code 2)";
+    QTest::newRow("no viewer") << 3
+                               << "no program to show it was found (xdg-open ended with code 3)";
+    QTest::newRow("viewer failed")
+        << 4 << "the program that was to show it failed (xdg-open ended with code 4)";
+    QTest::newRow("other") << 1 << "it was refused (xdg-open ended with code 1)";
+}
+
+void TestVocataDlg::viewerExitCodes()
+{
+    QFETCH(int, exitCode);
+    QFETCH(QString, why);
+    QCOMPARE(CDesktopViewer::ExitProblem("xdg-open", exitCode), why);
 }
 
 void TestVocataDlg::pressOnSelectedPathStartsADrag()

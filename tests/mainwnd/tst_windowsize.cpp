@@ -42,6 +42,8 @@ private slots:
     void keepsItsPlaceForTheNextRun();
     void keptPlaceComesBackOnTheScreen();
     void startsWithinTheScreen();
+    void keptSizeOutlivesARunWhereItDidNotFit();
+    void sizeIsKeptInTheScreensPixels();
 
 private:
     void ResizeAndSettle(const QSize& size)
@@ -186,6 +188,45 @@ void TestWindowSize::startsWithinTheScreen()
     QCOMPARE(picture.devicePixelRatio(), pScreen->devicePixelRatio());
     QCOMPARE(picture.deviceIndependentSize().toSize(),
              QSize(CCellPictures::WIDTH, CCellPictures::HEIGHT));
+}
+
+void TestWindowSize::keptSizeOutlivesARunWhereItDidNotFit()
+{
+    // Run on screens and at scale factors where 800 x 700 screen pixels do
+    // not fit or cannot hold the window: it is fitted for this run only, and
+    // the next run at another scale has the size back.
+    const QList<int> kept = {10, 20, 800, 700};
+    const char* const keys[] = {"Window_Left", "Window_Top", "Window_Width", "Window_Height"};
+    for (int i = 0; i < 4; ++i)
+        m_pProfile->WriteProfileInt("Vocata", keys[i], kept[i]);
+    OpenWindow();
+    QVERIFY(m_pDlg->size() * m_pDlg->screen()->devicePixelRatio() != QSize(800, 700));
+    m_pDlg->done(0);
+    QList<int> saved;
+    for (const char* pszKey : keys)
+        saved.append(m_pProfile->GetProfileInt("Vocata", pszKey, 0));
+    QCOMPARE(saved, kept);
+}
+
+void TestWindowSize::sizeIsKeptInTheScreensPixels()
+{
+    // Run at scale factors 1 and 2 both.
+    OpenWindow();
+    const qreal dRatio = m_pDlg->screen()->devicePixelRatio();
+    const QRect available = m_pDlg->screen()->availableGeometry();
+    const QSize minimum = m_pDlg->minimumSizeHint().expandedTo(m_pDlg->minimumSize());
+    m_pDlg->resize(minimum.expandedTo(available.size() * 3 / 4));
+    const QSize chosen = m_pDlg->size();
+    QVERIFY(chosen != m_pDlg->sizeHint());
+    m_pDlg->done(0);
+    QCOMPARE(m_pProfile->GetProfileInt("Vocata", "Window_Width", 0),
+             qRound(chosen.width() * dRatio));
+    QCOMPARE(m_pProfile->GetProfileInt("Vocata", "Window_Height", 0),
+             qRound(chosen.height() * dRatio));
+    m_pDlg.reset();
+
+    OpenWindow();
+    QCOMPARE(m_pDlg->size(), chosen);
 }
 
 QTEST_MAIN(TestWindowSize)

@@ -216,8 +216,8 @@ private slots:
     void optimizerAppliedForCurrentPhrase_data();
     void optimizerAppliedForCurrentPhrase();
 
-    void enterAndEscapeStayInPanel_data();
-    void enterAndEscapeStayInPanel();
+    void enterAndEscapeOnThePanel_data();
+    void enterAndEscapeOnThePanel();
     void tabFollowsRows();
     void accessKeysFocusCheckBoxes_data();
     void accessKeysFocusCheckBoxes();
@@ -794,30 +794,35 @@ void TestOptimizeRulesDlg::optimizerAppliedForCurrentPhrase()
                  RulesOf(m_pPanel->BuildOptimizer().get()));
 }
 
-void TestOptimizeRulesDlg::enterAndEscapeStayInPanel_data()
+void TestOptimizeRulesDlg::enterAndEscapeOnThePanel_data()
 {
     QTest::addColumn<QString>("strFocusId");
     QTest::addColumn<int>("nKey");
     QTest::addColumn<bool>("bHostShortcut");
+    QTest::addColumn<bool>("bCloses");
 
-    // A check box, a list and a level field: each kind handles keys its own way.
+    // A check box, a list and a level field: each kind handles keys its own
+    // way. Enter stays in the panel; Escape closes the window around it, as
+    // it does from the window's other controls.
     for (const char* pszId : {"2202", "2101", "1087"}) {
         for (const auto& [nKey, pszKey] :
              {std::pair{Qt::Key_Return, "Return"}, std::pair{Qt::Key_Enter, "Enter"},
               std::pair{Qt::Key_Escape, "Escape"}}) {
+            const bool bCloses = nKey == Qt::Key_Escape;
             QTest::addRow("%s %s", pszId, pszKey)
-                << QString::fromLatin1(pszId) << int(nKey) << false;
+                << QString::fromLatin1(pszId) << int(nKey) << false << bCloses;
             QTest::addRow("%s %s, window shortcut", pszId, pszKey)
-                << QString::fromLatin1(pszId) << int(nKey) << true;
+                << QString::fromLatin1(pszId) << int(nKey) << true << bCloses;
         }
     }
 }
 
-void TestOptimizeRulesDlg::enterAndEscapeStayInPanel()
+void TestOptimizeRulesDlg::enterAndEscapeOnThePanel()
 {
     QFETCH(QString, strFocusId);
     QFETCH(int, nKey);
     QFETCH(bool, bHostShortcut);
+    QFETCH(bool, bCloses);
 
     // The stand-in main window closes on either key by its default button or
     // its Cancel handling, or here by a shortcut of its own.
@@ -832,9 +837,12 @@ void TestOptimizeRulesDlg::enterAndEscapeStayInPanel()
     QCOMPARE(QApplication::focusWidget(), pFocus);
 
     QTest::keyClick(pFocus, Qt::Key(nKey));
-    QCOMPARE(finished.count(), 0);
-    QVERIFY(m_pHost->isVisible());
-    QVERIFY(m_pPanel->isVisible());
+    QCOMPARE(finished.count(), bCloses ? 1 : 0);
+    QCOMPARE(m_pHost->isVisible(), !bCloses);
+    if (bCloses)
+        QCOMPARE(m_pHost->result(), int(QDialog::Rejected));
+    else
+        QVERIFY(m_pPanel->isVisible());
 }
 
 void TestOptimizeRulesDlg::tabFollowsRows()

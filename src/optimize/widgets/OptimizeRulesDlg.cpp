@@ -324,26 +324,27 @@ void COptimizeRulesDlg::OnEditFocusLost(HEditBase* pEdit)
 
 bool COptimizeRulesDlg::event(QEvent* pEvent)
 {
-    // Enter and Escape belong to the panel's controls, not to any shortcut
-    // of the window around it: claim them before shortcuts are looked up.
-    if (pEvent->type() == QEvent::ShortcutOverride) {
-        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
-        if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Escape) {
-            pEvent->accept();
-            return true;
-        }
+    // Enter belongs to the panel's controls, not to any shortcut of the
+    // window around it: claim it before shortcuts are looked up.
+    if (pEvent->type() == QEvent::ShortcutOverride && IsEnter(static_cast<QKeyEvent*>(pEvent))) {
+        pEvent->accept();
+        return true;
     }
     return QWidget::event(pEvent);
 }
 
 void COptimizeRulesDlg::keyPressEvent(QKeyEvent* pEvent)
 {
-    // Enter and Escape never close the panel nor reach the window's OK and
-    // Cancel.
-    const int nKey = pEvent->key();
-    if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Escape) {
+    // Enter never reaches the window's OK. Escape goes on to the window,
+    // which closes as it does from its other controls.
+    if (IsEnter(pEvent)) {
         pEvent->accept();
         return;
     }
     QWidget::keyPressEvent(pEvent);
+}
+
+bool COptimizeRulesDlg::IsEnter(const QKeyEvent* pEvent)
+{
+    return pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter;
 }

@@ -22,7 +22,8 @@ class QLabel;
 // trailing silence trim whether it runs, its silence threshold and its
 // reduction level. Every change made on the panel at once gives the data
 // set's current phrase a new chain built from the panel; the panel keeps no
-// chain of its own. Enter and Escape pressed on the panel do nothing.
+// chain of its own. Enter pressed on the panel does nothing; Escape goes on
+// to the window around it, as from any other control.
 //
 // Each control's object name is its number ("2201", "2101", "2301", "1087"...).
 class COptimizeRulesDlg : public QWidget
@@ -68,6 +69,7 @@ protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
+    static bool IsEnter(const QKeyEvent* pEvent);
     // The controls of one silence-trim row.
     struct TrimRow
     {
