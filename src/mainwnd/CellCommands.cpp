@@ -98,6 +98,7 @@ int CCellCommands::ImportPhrase(int nPhrase)
 {
     FileDialogRequest request;
     request.bOpen = true;
+    request.strTitle = QStringLiteral("Open a sound for No. %1").arg(nPhrase);
     request.strFilter = QStringLiteral("Sounds (*.wav)|*.wav||");
     request.bOverwritePrompt = true;
     SetDialogFolder(m_pData->GetPhrasePath(), request);
@@ -158,6 +159,7 @@ int CCellCommands::RecordPhrase(int nPhrase)
             strFault = conversion.Fault();
             return false;
         });
+    recording.setWindowTitle(QStringLiteral("Recording No. %1").arg(nPhrase));
     if (recording.exec() != IDOK)
         return 0;
     const CArrivalChain::CLoudnessSet loudness(*m_pArrival, preset == VoicePreset::RadioVoice);

@@ -163,7 +163,7 @@ private slots:
 
     void opensIdleWithAnEmptySound()
     {
-        QCOMPARE(m_pDlg->windowTitle(), QStringLiteral("Recoding"));
+        QCOMPARE(m_pDlg->windowTitle(), QStringLiteral("Recording"));
         QCOMPARE(Text("position"), QStringLiteral("  0.00 sec."));
         QCOMPARE(Text("length"), QStringLiteral("  0.00 sec."));
         QCOMPARE(Text("size"), QStringLiteral("    44 bytes"));

@@ -147,6 +147,8 @@ void TestUndoRedo::RecordATake()
     auto* pRecording = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!pRecording)
         return;
+    // The dialog names the row it records for: the "record" change's row 9.
+    QCOMPARE(pRecording->windowTitle(), QStringLiteral("Recording No. 9"));
     // The device's reports come back as chains of posted messages.
     const auto drain = [] {
         for (int nPass = 0; nPass < 4; ++nPass)

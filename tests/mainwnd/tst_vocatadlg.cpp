@@ -434,6 +434,7 @@ void TestVocataDlg::openThenCancelKeepsThePhrase()
 
     QCOMPARE(m_pPrompt->m_requests.size(), 1);
     QCOMPARE(m_pPrompt->m_requests[0].strFilter, QString("Sounds (*.wav)|*.wav||"));
+    QCOMPARE(m_pPrompt->m_requests[0].strTitle, QString("Open a sound for No. 3"));
     QCOMPARE(Phrase(3)->GetText(), QString("kept.wav"));
     QCOMPARE(Phrase(3)->GetSound().size(), 900);
     QVERIFY(!m_pDlg->GetData()->IsModified());

@@ -131,7 +131,8 @@ CRecordingDlg::~CRecordingDlg()
 
 void CRecordingDlg::CreateControls()
 {
-    setWindowTitle(QStringLiteral("Recoding"));
+    // Its caller names the row it records for.
+    setWindowTitle(QStringLiteral("Recording"));
     setFont(QFont(QStringLiteral("Courier New")));
     QGridLayout* pReadouts = CreateReadouts();
     CreateTakeControls();
