@@ -220,8 +220,10 @@ private slots:
         player.start(QStringLiteral(VOCATA_CLI), {QStringLiteral("play"), strLong});
         QVERIFY(player.waitForStarted());
 
+        // As is: the voice stage would cut the moment before the tone began.
         const QString strOut = m_dir.filePath(QStringLiteral("take.wav"));
-        const CliResult result = RunCli({QStringLiteral("record"), QStringLiteral("1"), strOut});
+        const CliResult result = RunCli(
+            {QStringLiteral("record"), QStringLiteral("--as-is"), QStringLiteral("1"), strOut});
         QVERIFY(player.waitForFinished(kTimeoutMs));
         QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
 
