@@ -139,6 +139,18 @@ private:
     QString m_strPlayer;
     QProcess m_silence;
 
+    // The streams playing into the server's sinks; 0 when it cannot be asked.
+    static int SinkInputCount()
+    {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
+                                              QStringLiteral("sink-inputs")});
+        if (!pactl.waitForFinished(kTimeoutMs) || pactl.exitCode() != 0)
+            return 0;
+        const QByteArray lines = pactl.readAllStandardOutput().trimmed();
+        return lines.isEmpty() ? 0 : int(lines.count('\n')) + 1;
+    }
+
     static bool HasServer()
     {
         return !QMediaDevices::audioOutputs().isEmpty() && !QMediaDevices::audioInputs().isEmpty();
@@ -163,6 +175,8 @@ private slots:
                              QStringLiteral("--rate=8000"), QStringLiteral("--channels=1"),
                              QStringLiteral("--latency-msec=20"), QStringLiteral("/dev/zero")});
             QVERIFY(m_silence.waitForStarted());
+            // The tests start once the stream plays, not while it connects.
+            QTRY_VERIFY_WITH_TIMEOUT(SinkInputCount() > 0, kTimeoutMs);
         }
     }
 
@@ -177,7 +191,8 @@ private slots:
         if (!HasServer())
             QSKIP(kNoServer);
         CliResult result = RunCli({QStringLiteral("play"), QStringLiteral("--level"), m_strTone});
-        QVERIFY2(result.nExit == 0, qPrintable(result.strErr));
+        QVERIFY2(result.nExit == 0,
+                 qPrintable(QStringLiteral("exit %1: %2").arg(result.nExit).arg(result.strErr)));
         QCOMPARE(result.StrOut(), QStringLiteral("played 0.75 sec.\n"));
 
         const QString strSet = m_dir.filePath(QStringLiteral("set.D857"));
