@@ -2,11 +2,13 @@
 
 #include "SoundDevice.h"
 #include "WaveFormat.h"
+#include "share/SampleExtremes.h"
+#include "share/SpeechSpan.h"
 
 #include <QtEndian>
 
 #include <algorithm>
-#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -16,6 +18,9 @@ constexpr int kBufferMs = 20;
 constexpr int kBuffersQueued = 3;
 constexpr int kStallCheckMs = 100;
 constexpr int kFullScale = 32768;
+// A take whose loudest sample stays under this (-50 dBFS) holds nothing a
+// voice stage could bring up without bringing up the noise.
+constexpr int kSilentPeak = 104;
 
 } // namespace
 
@@ -112,6 +117,18 @@ void CTakeRecorder::EndTake()
     emit TakeEnded();
 }
 
+bool CTakeRecorder::IsTakeSilent() const
+{
+    const qsizetype nCount = m_Take.size() / 2;
+    if (FindLargestExcursion16(m_Take.constData(), nCount) < kSilentPeak)
+        return true;
+    std::vector<float> samples(static_cast<size_t>(nCount));
+    for (qsizetype i = 0; i < nCount; ++i)
+        samples[size_t(i)] =
+            float(qFromLittleEndian<qint16>(m_Take.constData() + 2 * i)) / float(kFullScale);
+    return SpeechFinder::Find(samples.data(), samples.size(), double(m_nRate)).IsEmpty();
+}
+
 QByteArray CTakeRecorder::GetTakeWaveImage() const
 {
     return WaveFileImage(Mono16BitFormat(quint32(m_nRate)), m_Take);
@@ -122,11 +139,8 @@ void CTakeRecorder::OnData(int nSerial, int nHeader, const QByteArray& data)
     if (nSerial != m_nInSerial || !m_pWaveIn)
         return;
     const int nSamples = int(data.size() / 2);
-    int nPeak = 0;
-    for (int i = 0; i < nSamples; ++i)
-        nPeak = std::max(nPeak, std::abs(int(qFromLittleEndian<qint16>(data.constData() + 2 * i))));
-    m_nInputPeak = nPeak;
-    m_bInputClipped = nPeak >= kFullScale - 1;
+    m_nInputPeak = FindLargestExcursion16(data.constData(), nSamples);
+    m_bInputClipped = m_nInputPeak >= kFullScale - 1;
     m_sinceInput.restart();
     SetStalled(false);
 

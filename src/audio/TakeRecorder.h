@@ -53,6 +53,9 @@ public:
     const QByteArray& GetTake() const { return m_Take; }
     // Samples in the take.
     int GetRecPos() const { return int(m_Take.size() / 2); }
+    // Whether the take holds nothing above its noise: no sample reaches
+    // -50 dBFS, or the speech finder finds no speech in it.
+    bool IsTakeSilent() const;
     // The take as a standard .wav file.
     QByteArray GetTakeWaveImage() const;
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QtEndian>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstdlib>
 
 // The lowest and highest of 8-bit unsigned samples; 255 and 0 for none.
 struct SampleExtremes
@@ -23,4 +25,14 @@ inline SampleExtremes FindSampleExtremes(const quint8* pData, qsizetype nCount)
         nHighest = std::max(nHighest, pData[i]);
     }
     return {nLowest, nHighest};
+}
+
+// The largest excursion from 0 (0..32768) of nCount 16-bit little-endian
+// samples: what a level meter and a silence test read of a recorded buffer.
+inline int FindLargestExcursion16(const char* pData, qsizetype nCount)
+{
+    int nPeak = 0;
+    for (qsizetype i = 0; i < nCount; ++i)
+        nPeak = std::max(nPeak, std::abs(int(qFromLittleEndian<qint16>(pData + 2 * i))));
+    return nPeak;
 }

@@ -6,7 +6,6 @@
 #include "controls/WaveformView.h"
 #include "share/PathHelpers.h"
 #include "share/SoundSeconds.h"
-#include "share/SpeechSpan.h"
 #include "share/UserPrompt.h"
 #include "share/WindowMessages.h"
 
@@ -21,11 +20,9 @@
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtEndian>
 #include <QtMath>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -73,26 +70,6 @@ QIcon MakeIcon(IconShape shape)
 QString SecondsText(int nSamples)
 {
     return QStringLiteral("%1 sec.").arg(FormatSeconds(nSamples), 6);
-}
-
-// A take whose loudest sample stays under this (-50 dBFS) holds nothing a
-// voice stage could bring up without bringing up the noise.
-constexpr int kSilentPeak = 104;
-
-// Whether a take of 16-bit samples holds nothing above its noise: no sample
-// reaches kSilentPeak, or the speech finder finds no speech in it.
-bool IsSilentTake(const QByteArray& take, int nRate)
-{
-    const qsizetype nCount = take.size() / 2;
-    std::vector<float> samples(size_t(nCount), 0.0F);
-    int nPeak = 0;
-    for (qsizetype i = 0; i < nCount; ++i) {
-        const int nValue = qFromLittleEndian<qint16>(take.constData() + 2 * i);
-        nPeak = std::max(nPeak, std::abs(nValue));
-        samples[size_t(i)] = float(nValue) / 32768.0F;
-    }
-    return nPeak < kSilentPeak ||
-           SpeechFinder::Find(samples.data(), samples.size(), double(nRate)).IsEmpty();
 }
 
 } // namespace
@@ -350,7 +327,7 @@ void CRecordingDlg::OnTakeEnded()
     m_bBusy = 0;
     const bool bConverted = ConvertTake();
     m_bTakeSaved = !bConverted || m_pPhrase->GetSound().isEmpty();
-    m_bTakeSilent = bConverted && IsSilentTake(m_pRecorder->GetTake(), m_pRecorder->GetRate());
+    m_bTakeSilent = bConverted && m_pRecorder->IsTakeSilent();
     m_pTakeView->SetSamples(m_pPhrase->GetSound());
     UpdateDisplay();
     ShowStatus();
