@@ -74,6 +74,50 @@ int CAccessibleComboBox::indexOfChild(const QAccessibleInterface* pChild) const
     return pChild && pChild->object() == ComboBox()->view() ? 0 : -1;
 }
 
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+CAccessibleComboBox::relations(QAccessible::Relation match) const
+{
+    auto related = QAccessibleWidget::relations(match);
+    related.removeIf([](const QPair<QAccessibleInterface*, QAccessible::Relation>& relation) {
+        return relation.second & QAccessible::Label;
+    });
+    return related;
+}
+
+void* CAccessibleComboBox::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::ValueInterface)
+        return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QVariant CAccessibleComboBox::currentValue() const
+{
+    return ComboBox()->currentIndex();
+}
+
+void CAccessibleComboBox::setCurrentValue(const QVariant& value)
+{
+    const int nIndex = value.toInt();
+    if (widget()->isEnabled() && nIndex >= 0 && nIndex < ComboBox()->count())
+        ComboBox()->setCurrentIndex(nIndex);
+}
+
+QVariant CAccessibleComboBox::maximumValue() const
+{
+    return qMax(0, ComboBox()->count() - 1);
+}
+
+QVariant CAccessibleComboBox::minimumValue() const
+{
+    return 0;
+}
+
+QVariant CAccessibleComboBox::minimumStepSize() const
+{
+    return 1;
+}
+
 QStringList CAccessibleComboBox::actionNames() const
 {
     if (!widget()->isEnabled())

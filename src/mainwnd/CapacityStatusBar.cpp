@@ -1,8 +1,10 @@
 #include "mainwnd/CapacityStatusBar.h"
 
 #include "controls/FocusFrameLabel.h"
+#include "controls/ScreenReaderNotice.h"
 #include "data/D857Data.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QProgressBar>
@@ -18,11 +20,26 @@ namespace {
 // leaves the last one room for the loudness line.
 constexpr int kGaugePartRight = 64;
 constexpr int kSizePartRight = 320;
+
+// A status bar to screen readers, which then leave the gauge's changes
+// unsaid: what matters of them is said in words.
+QAccessibleInterface* CreateInterface(const QString& strKey, QObject* pObject)
+{
+    if (strKey != QLatin1String(CCapacityStatusBar::staticMetaObject.className()))
+        return nullptr;
+    auto* pBar = qobject_cast<CCapacityStatusBar*>(pObject);
+    return pBar ? new QAccessibleWidget(pBar, QAccessible::StatusBar) : nullptr;
+}
 } // namespace
 
 CCapacityStatusBar::CCapacityStatusBar(QWidget* pClient)
     : QFrame(pClient), m_crSizeText(kNormalTextColor)
 {
+    static const bool bInstalled = [] {
+        QAccessible::installFactory(&CreateInterface);
+        return true;
+    }();
+    Q_UNUSED(bInstalled);
     m_pTopBorder = new QFrame(this);
     m_pTopBorder->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     for (QFrame*& pPart : m_parts) {
@@ -118,7 +135,20 @@ void CCapacityStatusBar::ShowUsage(int nUsed, int nCapacity)
     if (strWords != m_pGauge->accessibleDescription()) {
         m_pGauge->setAccessibleDescription(strWords);
         m_pSizeText->setAccessibleName(tr("Space used: ") + strWords);
+        AnnounceUsage(nUsed, nCapacity, strWords);
     }
+}
+
+void CCapacityStatusBar::AnnounceUsage(int nUsed, int nCapacity, const QString& strWords)
+{
+    // Every change is said while the set does not fit, so that each step of
+    // making room is heard, and once more when it fits again.
+    const bool bOver = nUsed > nCapacity;
+    if (bOver)
+        CScreenReaderNotice::Of(this)->Announce(tr("Over the capacity: ") + strWords);
+    else if (m_bOverCapacity)
+        CScreenReaderNotice::Of(this)->Announce(tr("The set fits again: ") + strWords);
+    m_bOverCapacity = bOver;
 }
 
 QString CCapacityStatusBar::UsageInWords(int nUsed, int nCapacity)

@@ -13,7 +13,9 @@ class QProgressBar;
 // the capacity by 14,344 bytes"): the gauge "Space used" as its description,
 // the byte count, which Tab reaches, as its name. Its last part tells how far
 // apart in loudness the phrases are ("Loudness 0.8 LU apart"), a line Tab
-// reaches too.
+// reaches too. Screen readers hear it as a status bar, told in words when
+// the set goes over the capacity, at each change while it is, and when it
+// fits again.
 class CCapacityStatusBar : public QFrame
 {
     Q_OBJECT
@@ -46,10 +48,13 @@ protected:
 private:
     static constexpr int kPartCount = 3;
 
+    void AnnounceUsage(int nUsed, int nCapacity, const QString& strWords);
+
     QFrame* m_pTopBorder = nullptr;
     QFrame* m_parts[kPartCount] = {};
     QProgressBar* m_pGauge = nullptr;
     QLabel* m_pSizeText = nullptr;
     QLabel* m_pLoudnessText = nullptr;
     QColor m_crSizeText;
+    bool m_bOverCapacity = false;
 };

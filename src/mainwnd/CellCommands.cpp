@@ -2,6 +2,7 @@
 
 #include "audio/Phrase.h"
 #include "audio/widgets/RecordingDlg.h"
+#include "controls/ScreenReaderNotice.h"
 #include "convert/LinkedSoundConversion.h"
 #include "data/D857Data.h"
 #include "mainwnd/ArrivalChain.h"
@@ -20,16 +21,22 @@
 namespace {
 
 // Names of the steps of the Open, Play and Rec cells.
-QString CellStepName(int nColumn)
+QString CellStepName(int nColumn, int nPhrase)
 {
+    const QString strRow = QStringLiteral(" on row %1").arg(nPhrase);
     switch (nColumn) {
     case CGridColumns::COLUMN_OPEN:
-        return QStringLiteral("Import");
+        return QStringLiteral("Import") + strRow;
     case CGridColumns::COLUMN_PLAY:
-        return QStringLiteral("Optimize on Play");
+        return QStringLiteral("Optimize on Play") + strRow;
     default:
-        return QStringLiteral("Recording");
+        return QStringLiteral("Recording") + strRow;
     }
+}
+
+void Say(QWidget* pOwner, const QString& strMessage)
+{
+    CScreenReaderNotice::Of(pOwner)->Announce(strMessage);
 }
 
 } // namespace
@@ -51,7 +58,8 @@ int CCellCommands::Run(int nPhrase, int nColumn, const QString& strStepName)
     m_bEmptied = false;
     const bool bFitted = m_pData->OverCapacityText().isEmpty();
     // Play makes a step only when it processed the sound anew.
-    CHistoryStep step(*m_pHistory, strStepName.isEmpty() ? CellStepName(nColumn) : strStepName);
+    CHistoryStep step(*m_pHistory,
+                      strStepName.isEmpty() ? CellStepName(nColumn, nPhrase) : strStepName);
     if (pPhrase->HasNoSound())
         m_pOptions->ApplyToPhrase(nPhrase);
     else
@@ -125,6 +133,15 @@ int CCellCommands::LoadAndPlay(int nPhrase, const QString& strPath)
 int CCellCommands::PlayPhrase(int nPhrase, bool bImported)
 {
     CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+    // A sighted user sees why nothing is heard; the others are told.
+    if (pPhrase->HasNoSound() && !pPhrase->EnsureLoaded()) {
+        Say(m_pOwner, QStringLiteral("No. %1 is empty: nothing to play.").arg(nPhrase));
+        return 0;
+    }
+    if (pPhrase->IsPlaying()) {
+        Say(m_pOwner, QStringLiteral("No. %1 is playing already.").arg(nPhrase));
+        return 0;
+    }
     if (pPhrase->EnsureLoaded())
         pPhrase->Reoptimize();
     m_bEmptied = pPhrase->IsEmptiedByChain();
@@ -146,6 +163,12 @@ int CCellCommands::PlayPhrase(int nPhrase, bool bImported)
 
 int CCellCommands::RecordPhrase(int nPhrase)
 {
+    // The microphone would hear the phrase playing.
+    CPhrase* pPhrase = m_pData->GetPhrase(nPhrase);
+    if (pPhrase->IsPlaying()) {
+        pPhrase->StopPlay();
+        Say(m_pOwner, QStringLiteral("Stopped playing No. %1 for the recording.").arg(nPhrase));
+    }
     // A take comes in as an import of it would: through the chosen voice.
     const VoicePreset preset = m_pVoice->GetPreset();
     CLinkedSoundConversion conversion;

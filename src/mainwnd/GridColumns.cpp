@@ -1,10 +1,14 @@
 #include "mainwnd/GridColumns.h"
 
+#include "audio/Phrase.h"
+#include "data/DData.h"
 #include "mainwnd/CellPictures.h"
 #include "mainwnd/GridCtrl.h"
 #include "share/LeadingInt.h"
 #include "share/Profile.h"
+#include "share/SoundSeconds.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <climits>
@@ -68,8 +72,18 @@ QString CGridColumns::CellName(const CGridCtrl& grid, int nRow, int nColumn)
         return strText;
     const QString strNumber = grid.GetCellText(nRow, COLUMN_NUMBER);
     switch (nColumn) {
-    case COLUMN_PATH:
-        return strText.isEmpty() ? QStringLiteral("empty") : strText;
+    case COLUMN_NUMBER:
+        return QStringLiteral("No. ") + strNumber;
+    case COLUMN_PATH: {
+        // The row's first words: which phrase, the file's name and, from the
+        // detail, its length; the folders are the cell's description.
+        QString strName = QStringLiteral("No. ") + strNumber + QStringLiteral(", ");
+        if (strText.isEmpty())
+            return strName + QStringLiteral("empty");
+        strName += QFileInfo(strText).fileName();
+        const QString strDetail = grid.GetCellSpokenDetail(nRow, nColumn);
+        return strDetail.isEmpty() ? strName : strName + QStringLiteral(", ") + strDetail;
+    }
     case COLUMN_OPEN:
         return QStringLiteral("Open phrase ") + strNumber;
     case COLUMN_PLAY:
@@ -79,6 +93,28 @@ QString CGridColumns::CellName(const CGridCtrl& grid, int nRow, int nColumn)
     default:
         return strText;
     }
+}
+
+int CGridColumns::FillRows(CGridCtrl& grid, const CDData& data)
+{
+    grid.SetDrawing(false);
+    int nUsed = data.GetHeaderSize();
+    const int nHeaderRows = grid.GetHeaderRowCount();
+    for (int i = 0; i < data.GetCount(); ++i) {
+        const CPhrase* pPhrase = data.GetPhrase(i);
+        const int nSize = pPhrase->GetSoundImageSize();
+        nUsed += nSize;
+        const int nRow = nHeaderRows + i;
+        grid.SetCellText(nRow, COLUMN_NUMBER, QString::number(i));
+        grid.SetCellText(nRow, COLUMN_PATH, pPhrase->GetText());
+        grid.SetCellText(nRow, COLUMN_SIZE, FormatSizeKb(nSize));
+        grid.SetCellAttribute(CGridCtrl::ATTR_SPOKEN_DETAIL, nRow, COLUMN_PATH, nRow, COLUMN_PATH,
+                              nSize != 0
+                                  ? FormatSeconds(pPhrase->GetSound().size()) + QStringLiteral(" s")
+                                  : QString());
+    }
+    grid.SetDrawing(true);
+    return nUsed;
 }
 
 void CGridColumns::LoadWidths(CGridCtrl& grid, IProfile* pProfile)

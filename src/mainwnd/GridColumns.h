@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CDData;
 class CGridCtrl;
 class IProfile;
 
@@ -46,10 +47,17 @@ public:
     // for each of nPhrases; the first phrase's row is current. The grid is
     // named "Phrases" to screen readers, its cells as CellName says.
     static void SetUpGrid(CGridCtrl& grid, int nPhrases);
-    // What a screen reader hears for a cell: the Open, Play and Rec cells
-    // say what they do to which phrase ("Play phrase 3", the number as its
-    // row shows it), an empty File Path cell says "empty", the rest their text.
+    // What a screen reader hears for a cell: the number cell "No. 5"; the
+    // File Path cell, which starts the row as read, the number, the file's
+    // name and the length from its spoken detail ("No. 5, p5.wav, 0.91 s"),
+    // or "No. 6, empty"; the Open, Play and Rec cells what they do to which
+    // phrase ("Play phrase 3", the number as its row shows it); the rest
+    // their text.
     static QString CellName(const CGridCtrl& grid, int nRow, int nColumn);
+    // Shows each phrase of data in its row (number, path, size, and the
+    // length in seconds for screen readers); returns the bytes the set takes
+    // in a data file.
+    static int FillRows(CGridCtrl& grid, const CDData& data);
     // The column widths the user left, kept in the settings as "Grid_Width".
     static void LoadWidths(CGridCtrl& grid, IProfile* pProfile);
     static void SaveWidths(const CGridCtrl& grid, IProfile* pProfile);

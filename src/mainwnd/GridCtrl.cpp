@@ -21,6 +21,8 @@
 namespace {
 // Marks a cell that acts as a button; set by SetCellAttribute(ATTR_PRESSABLE).
 constexpr int kPressableRole = Qt::UserRole + 2;
+// Set by SetCellAttribute(ATTR_SPOKEN_DETAIL).
+constexpr int kSpokenDetailRole = Qt::UserRole + 3;
 
 void RunPlatformDrag(QDrag& drag)
 {
@@ -283,6 +285,14 @@ void CGridCtrl::SetCellText(int nRow, int nColumn, const QString& strText)
 QString CGridCtrl::GetCellName(int nRow, int nColumn) const
 {
     return m_namer ? m_namer(*this, nRow, nColumn) : GetCellText(nRow, nColumn);
+}
+
+QString CGridCtrl::GetCellSpokenDetail(int nRow, int nColumn) const
+{
+    if (nRow < HEADER_ROWS || nColumn < HEADER_COLUMNS)
+        return QString();
+    const QTableWidgetItem* pItem = item(ToTable(nRow), ToTable(nColumn));
+    return pItem ? pItem->data(kSpokenDetailRole).toString() : QString();
 }
 
 bool CGridCtrl::IsCellPressable(int nRow, int nColumn) const
@@ -553,6 +563,8 @@ void CGridCtrl::SetCellAttribute(int nAttribute, int nRow1, int nColumn1, int nR
                 pItem->setData(CGridCellDelegate::kPlacementRole, value);
             else if (nAttribute == ATTR_PRESSABLE)
                 pItem->setData(kPressableRole, value);
+            else if (nAttribute == ATTR_SPOKEN_DETAIL)
+                pItem->setData(kSpokenDetailRole, value);
         }
     }
 }

@@ -35,6 +35,7 @@ public:
         ATTR_PICTURE = 3,           // value: a QPixmap
         ATTR_PICTURE_PLACEMENT = 4, // value: PICTURE_CENTERED
         ATTR_PRESSABLE = 5,         // value: true for a cell that acts as a button
+        ATTR_SPOKEN_DETAIL = 6,     // value: words the cell's namer may add to its text
     };
     enum
     {
@@ -85,6 +86,8 @@ public:
     // A cell's accessible name: what the namer says, or else its text.
     void SetCellNamer(CellNamer namer) { m_namer = std::move(namer); }
     QString GetCellName(int nRow, int nColumn) const;
+    // What ATTR_SPOKEN_DETAIL set for the cell; empty when nothing was.
+    QString GetCellSpokenDetail(int nRow, int nColumn) const;
     // Cells marked ATTR_PRESSABLE act as buttons for assistive technology:
     // pressing one emits OnGridCellPressed; other cells ignore a press.
     bool IsCellPressable(int nRow, int nColumn) const;

@@ -153,6 +153,7 @@ bool CPhraseHistory::Record(const QString& strName, const CPhraseSnapshot& befor
     m_bReplaying = false;
     DropOldestOverBudget();
     SyncModified();
+    emit stepRecorded(strName, !strMergeKey.isEmpty());
     return true;
 }
 

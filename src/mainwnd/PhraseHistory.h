@@ -80,6 +80,9 @@ public:
 signals:
     // Undo or redo has put phrases back; nFirstPhrase is the first of them.
     void phrasesRestored(int nFirstPhrase);
+    // A command's change became step strName; bMergeable when it was one of
+    // the steps that merge with the next (the panel's, one per setting).
+    void stepRecorded(const QString& strName, bool bMergeable);
 
 private:
     class CStep;

@@ -2,6 +2,7 @@
 
 #include "audio/Phrase.h"
 #include "controls/FocusFrameLabel.h"
+#include "controls/ScreenReaderNotice.h"
 #include "controls/WaveformView.h"
 #include "convert/SpeechLoudness.h"
 #include "data/DData.h"
@@ -205,13 +206,18 @@ QString CPhrasePreviewPane::LevelInWords() const
         .arg(dApart > 0 ? tr("above") : tr("below"));
 }
 
-void CPhrasePreviewPane::Describe(const QString& strWords)
+void CPhrasePreviewPane::Describe(const QString& strWords, bool bAnnounce)
 {
     // Qt tells screen readers of every call, changed or not.
     if (strWords == accessibleDescription())
         return;
     setAccessibleDescription(strWords);
     m_pLengths->setAccessibleDescription(strWords);
+    // Heard at once, whatever has the focus: after a change on the panel or
+    // a move to another row, the user learns what the trims keep without
+    // going to look. A row without sound says so itself.
+    if (bAnnounce)
+        CScreenReaderNotice::Of(this)->Announce(strWords);
 }
 
 void CPhrasePreviewPane::ClearPreview()
@@ -224,7 +230,7 @@ void CPhrasePreviewPane::ClearPreview()
     m_bStoredOnly = false;
     m_pWarning->hide();
     m_pLengths->setText(tr("No sound"));
-    Describe(tr("No sound"));
+    Describe(tr("No sound"), false);
 }
 
 void CPhrasePreviewPane::FollowPlayback()

@@ -23,7 +23,7 @@ class QLabel;
 // phrase more than 1 LU apart from the set's median loudness. While the
 // phrase plays, a cursor follows what is heard. Tab reaches the line of
 // lengths; the pane and that line describe to screen readers what the trims
-// keep and what the warning line says.
+// keep and what the warning line says, and say it as it changes.
 class CPhrasePreviewPane : public QWidget
 {
     Q_OBJECT
@@ -55,8 +55,9 @@ private:
     // empty while the level normalisation keeps it within 1 LU or is off.
     QString LevelInWords() const;
     void ClearPreview();
-    // What the trims keep, as the pane's and the lengths' description.
-    void Describe(const QString& strWords);
+    // What the trims keep, as the pane's and the lengths' description, and
+    // said to screen readers when bAnnounce.
+    void Describe(const QString& strWords, bool bAnnounce = true);
     void FollowPlayback();
 
     CDData* m_pData;

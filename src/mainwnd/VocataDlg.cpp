@@ -22,6 +22,8 @@
 #include "mainwnd/PhrasePreviewPane.h"
 #include "mainwnd/RowEditor.h"
 #include "mainwnd/SpeechCommands.h"
+#include "mainwnd/SpokenFeedback.h"
+#include "mainwnd/WindowCaption.h"
 #include "mainwnd/WindowPlacement.h"
 #include "optimize/widgets/OptimizeRulesDlg.h"
 #include "resources/StringTable.h"
@@ -51,6 +53,7 @@ constexpr int kGridMinHeight = 60;
 CVocataDlg::CVocataDlg(IProfile* pProfile, QWidget* pParent)
     : QDialog(pParent), m_pProfile(pProfile)
 {
+    WindowCaption::MarkAsFrame(this);
     m_pData = std::make_unique<CD857Data>(this, pProfile);
     m_pHistory = std::make_unique<CPhraseHistory>(m_pData.get());
     connect(m_pHistory.get(), &CPhraseHistory::phrasesRestored, this,
@@ -167,6 +170,7 @@ void CVocataDlg::CreateCommands()
         std::make_unique<CCellCommands>(this, m_pData.get(), m_pOptions, m_pHistory.get(),
                                         m_pProfile, m_pVoiceChoice, [this] { RefreshGrid(); });
     m_pSpeech = new CSpeechCommands(*this, m_pProfile);
+    new CSpokenFeedback(this, m_pHistory.get(), m_pHistoryActions, m_pGrid);
     m_pEditCommands = new CEditCommands(
         this, m_pGrid, m_pOptions, m_pRowEditor.get(), [this] { ImportAndConvert(); },
         [this] { m_pSpeech->SpeakText(); },
@@ -243,10 +247,8 @@ void CVocataDlg::OnInitDialog()
 
 void CVocataDlg::RefreshGrid()
 {
-    const QString strPath = m_pData->GetFilePath();
-    setWindowTitle((strPath.isEmpty() ? LoadResourceString(IDS_UNTITLED) : strPath) +
-                   QStringLiteral(" - ") + LoadResourceString(IDS_APP_TITLE));
-    const int nUsed = FillGridRows();
+    WindowCaption::Show(this, m_pData->GetFilePath());
+    const int nUsed = FillRows(*m_pGrid, *m_pData);
 
     const int nCurrent = m_pData->GetCurrent();
     if (nCurrent >= 0 && nCurrent < m_pData->GetCount()) {
@@ -258,23 +260,6 @@ void CVocataDlg::RefreshGrid()
     m_pPreview->Refresh();
     m_pStatusBar->ShowUsage(nUsed, m_pData->GetMaxDataSize());
     m_pStatusBar->ShowLoudnessSpread(m_pPreview->GetSetLoudness().GetSpread());
-}
-
-int CVocataDlg::FillGridRows()
-{
-    m_pGrid->SetDrawing(false);
-    int nUsed = m_pData->GetHeaderSize();
-    const int nHeaderRows = m_pGrid->GetHeaderRowCount();
-    for (int i = 0; i < m_pData->GetCount(); ++i) {
-        const CPhrase* pPhrase = m_pData->GetPhrase(i);
-        const int nSize = pPhrase->GetSoundImageSize();
-        nUsed += nSize;
-        m_pGrid->SetCellText(nHeaderRows + i, COLUMN_NUMBER, QString::number(i));
-        m_pGrid->SetCellText(nHeaderRows + i, COLUMN_PATH, pPhrase->GetText());
-        m_pGrid->SetCellText(nHeaderRows + i, COLUMN_SIZE, FormatSizeKb(nSize));
-    }
-    m_pGrid->SetDrawing(true);
-    return nUsed;
 }
 
 QAction* CVocataDlg::GetUndoAction() const

@@ -113,8 +113,6 @@ private:
     // Undo or redo put phrases back: the first of them becomes current.
     void OnPhrasesRestored(int nFirstPhrase);
     void OnInitDialog();
-    // The grid's texts from the data set; returns the set's size in bytes.
-    int FillGridRows();
     void OnDestroy();
     // Phrase nPhrase becomes the data set's current phrase.
     void MakeCurrent(int nPhrase);

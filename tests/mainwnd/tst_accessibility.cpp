@@ -196,16 +196,16 @@ void TestAccessibility::gridCellsSayWhatTheyDo_data()
     QTest::newRow("Rec") << 47 << int(CVocataDlg::COLUMN_REC) << nCell << "Record phrase 46"
                          << pressable;
     QTest::newRow("File Path with a file")
-        << 4 << int(CVocataDlg::COLUMN_PATH) << nCell << "three.wav" << plain;
+        << 4 << int(CVocataDlg::COLUMN_PATH) << nCell << "No. 3, three.wav, 0.03 s" << plain;
     QTest::newRow("empty File Path")
-        << 5 << int(CVocataDlg::COLUMN_PATH) << nCell << "empty" << plain;
+        << 5 << int(CVocataDlg::COLUMN_PATH) << nCell << "No. 4, empty" << plain;
     QTest::newRow("Size") << 4 << int(CVocataDlg::COLUMN_SIZE) << nCell << "0.3 KB" << plain;
     QTest::newRow("No. header") << 0 << int(CVocataDlg::COLUMN_NUMBER)
                                 << int(QAccessible::ColumnHeader) << "No." << QStringList();
     QTest::newRow("Play title") << 0 << int(CVocataDlg::COLUMN_PLAY)
                                 << int(QAccessible::ColumnHeader) << "Play" << QStringList();
     QTest::newRow("number") << 4 << int(CVocataDlg::COLUMN_NUMBER) << int(QAccessible::RowHeader)
-                            << "3" << QStringList();
+                            << "No. 3" << QStringList();
 }
 
 void TestAccessibility::gridCellsSayWhatTheyDo()
@@ -329,7 +329,7 @@ void TestAccessibility::cellActionsRunTheirCommand()
 
     QCOMPARE(m_pSound->m_nOutputsCreated, bPlays ? 1 : 0);
     QCOMPARE(m_pPrompt->m_nUnscripted, 0);
-    const QString strPath = GridCell(4, CVocataDlg::COLUMN_PATH)->text(QAccessible::Name);
+    const QString strPath = Grid()->GetCellText(4, CVocataDlg::COLUMN_PATH);
     QCOMPARE(strPath, bGetsFile ? strNewFile : QStringLiteral("three.wav"));
     if (!bSelects)
         return;

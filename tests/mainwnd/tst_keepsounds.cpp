@@ -242,7 +242,7 @@ void TestKeepSounds::playWithoutADeviceKeepsTheSound()
              qPrintable(m_pPrompt->m_messages.first().strText));
     // The sound went through the panel's trim and stays so.
     QVERIFY(Phrase(LOUD)->GetSound().size() < Speech(60).size());
-    QCOMPARE(m_pDlg->GetUndoAction()->text(), QString("&Undo Optimize on Play"));
+    QCOMPARE(m_pDlg->GetUndoAction()->text(), QString("&Undo Optimize on Play on row 3"));
 }
 
 void TestKeepSounds::numberClickAnchorsTheSelection()

@@ -186,11 +186,11 @@ QString TestUndoRedo::MakeChange(const QString& strChange)
         m_pPrompt->QueueFile(WriteWave("new.wav", Speech(40)));
         m_pDlg->DispatchCellAction(nHeader + 7, 7, CVocataDlg::COLUMN_OPEN,
                                    CVocataDlg::CellActionCommand);
-        return "Import";
+        return "Import on row 7";
     }
     if (strChange == "drop of one file") {
         m_pDlg->ImportSoundFiles(8, {WriteWave("one.wav", Speech(30))});
-        return "Import";
+        return "Import on row 8";
     }
     if (strChange == "drop of files") {
         m_pDlg->ImportSoundFiles(45,
@@ -203,7 +203,7 @@ QString TestUndoRedo::MakeChange(const QString& strChange)
         TurnOnEveryRule();
         m_pDlg->DispatchCellAction(nHeader + FILE_SLOT, FILE_SLOT, CVocataDlg::COLUMN_PLAY,
                                    CVocataDlg::CellActionCommand);
-        return "Optimize on Play";
+        return QString("Optimize on Play on row %1").arg(FILE_SLOT);
     }
     if (strChange == "recording") {
         SelectRows(nHeader + 9, nHeader + 9);
@@ -215,7 +215,7 @@ QString TestUndoRedo::MakeChange(const QString& strChange)
         m_pDlg->activateWindow();
         if (!QTest::qWaitForWindowActive(m_pDlg.get()))
             return QString();
-        return "Recording";
+        return "Recording on row 9";
     }
     if (strChange == "paste") {
         SelectRows(4, 6);

@@ -504,7 +504,7 @@ void TestVocataDlg::importThatCannotPlayIsKept()
     QCOMPARE(Phrase(1)->GetText(), strGood);
     QVERIFY(m_pDlg->GetData()->IsModified());
     QCOMPARE(m_pDlg->GetGrid()->GetCellText(2, 2), QString("0.5 KB"));
-    QCOMPARE(m_pDlg->GetUndoAction()->text(), QString("&Undo Import"));
+    QCOMPARE(m_pDlg->GetUndoAction()->text(), QString("&Undo Import on row 1"));
 }
 
 void TestVocataDlg::titleCellSelectsEveryDataRow()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// How the main window names itself: its title is the data file's path (or
+// "Untitled") and the program's name; screen readers hear it as a frame,
+// not a dialog, named by the file's name alone, the path being its
+// description, so that coming back to the window does not read out the
+// folders again.
+namespace WindowCaption {
+
+// Makes screen readers see pWindow as a frame; call before it is shown.
+void MarkAsFrame(QWidget* pWindow);
+// Shows the data file strPath (empty for a new set) in pWindow's title.
+void Show(QWidget* pWindow, const QString& strPath);
+
+} // namespace WindowCaption
