@@ -57,18 +57,9 @@ QAccessibleInterface* CAccessibleGridCell::childAt(int, int) const
 
 QString CAccessibleGridCell::text(QAccessible::Text textType) const
 {
-    if (!isValid())
+    if (textType != QAccessible::Name || !isValid())
         return QString();
-    const QString strName = m_pGrid->GetCellName(m_nRow, m_nColumn);
-    if (textType == QAccessible::Name)
-        return strName;
-    // What the cell shows, where its name says something else (a path the
-    // name shortens to the file's name).
-    if (textType == QAccessible::Description) {
-        const QString strText = m_pGrid->GetCellText(m_nRow, m_nColumn);
-        return strName.contains(strText) ? QString() : strText;
-    }
-    return QString();
+    return m_pGrid->GetCellName(m_nRow, m_nColumn);
 }
 
 void CAccessibleGridCell::setText(QAccessible::Text, const QString&)

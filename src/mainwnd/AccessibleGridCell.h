@@ -8,8 +8,7 @@ class CGridCtrl;
 // One cell of a CGridCtrl as screen readers see it, at grid row nRow and
 // column nColumn (row 0 the title row, column 0 the number column): a
 // column or row header there, a table cell elsewhere. Its name is the grid's
-// cell name, its description the text shown where the name shortens it
-// (a path); a table cell can take the focus (SetFocus makes it the current
+// cell name; a table cell can take the focus (SetFocus makes it the current
 // cell) and, when the grid marks it pressable, be pressed (Press runs it as
 // Enter does). The cell at (-1, -1) stands for none: it is not valid, and as
 // a table cell it has no place and no extent.

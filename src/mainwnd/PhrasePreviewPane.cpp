@@ -191,7 +191,12 @@ void CPhrasePreviewPane::ShowWarnings()
     }
     m_pWarning->setText(warnings.join(QLatin1Char('\n')));
     m_pWarning->setVisible(!warnings.isEmpty());
-    Describe(words.join(QLatin1Char(' ')));
+    // On a move to another row the row itself is read: the trims are worth
+    // saying only when they take something away or warn.
+    const bool bSamePhrase = m_pShown == m_pDescribed;
+    m_pDescribed = m_pShown;
+    const bool bTrimmed = m_Preview.GetLeadingCut() > 0 || m_Preview.GetTrailingCut() > 0;
+    Describe(words.join(QLatin1Char(' ')), bSamePhrase || bTrimmed || !warnings.isEmpty());
 }
 
 QString CPhrasePreviewPane::LevelInWords() const

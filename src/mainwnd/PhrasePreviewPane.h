@@ -76,6 +76,8 @@ private:
     // What the preview was computed from, so that a refresh that changes
     // nothing costs no new run.
     QPointer<CPhrase> m_pShown;
+    // The phrase the description was last written for.
+    QPointer<CPhrase> m_pDescribed;
     QByteArray m_ShownKey;
     // The .wav file last read for a phrase without its raw sound.
     QString m_strFilePath;

@@ -43,8 +43,6 @@ void Show(QWidget* pWindow, const QString& strPath)
     // Qt tells screen readers of every call, changed or not.
     if (pWindow->accessibleName() != strName)
         pWindow->setAccessibleName(strName);
-    if (pWindow->accessibleDescription() != strPath)
-        pWindow->setAccessibleDescription(strPath);
 }
 
 } // namespace WindowCaption
