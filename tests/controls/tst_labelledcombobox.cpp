@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QLabel>
 #include <QTest>
 
 class TestLabelledComboBox : public QObject
@@ -21,6 +22,8 @@ private slots:
     void actionsOpenAndCloseTheList();
     void setFocusActionFocusesIt();
     void disabledListOffersNoAction();
+    void valueIsTheChoiceIndex();
+    void labelIsInTheNameOnly();
 
 private:
     QAccessibleInterface* Accessible() const
@@ -129,6 +132,49 @@ void TestLabelledComboBox::disabledListOffersNoAction()
     pActions->doAction(QAccessibleActionInterface::pressAction());
     QVERIFY(!m_pComboBox->view()->isVisible());
     QVERIFY(Accessible()->state().disabled);
+}
+
+// Screen readers speak a focused list's value change, with its name, only
+// for an object that has a value; the value is the choice's index.
+void TestLabelledComboBox::valueIsTheChoiceIndex()
+{
+    QAccessibleValueInterface* pValue = Accessible()->valueInterface();
+    QVERIFY(pValue);
+    QCOMPARE(pValue->currentValue().toInt(), 0);
+    QCOMPARE(pValue->minimumValue().toInt(), 0);
+    QCOMPARE(pValue->maximumValue().toInt(), 1);
+
+    m_pComboBox->setFocus();
+    QTest::keyClick(m_pComboBox, Qt::Key_Down);
+    QCOMPARE(pValue->currentValue().toInt(), 1);
+    QVERIFY(Accessible()->text(QAccessible::Name).endsWith(QStringLiteral("Standard")));
+
+    pValue->setCurrentValue(0);
+    QCOMPARE(m_pComboBox->currentIndex(), 0);
+    // Out of range, or on a disabled list, nothing changes.
+    pValue->setCurrentValue(5);
+    m_pComboBox->setEnabled(false);
+    pValue->setCurrentValue(1);
+    QCOMPARE(m_pComboBox->currentIndex(), 0);
+}
+
+// A label would be read instead of the name, which carries the choice.
+void TestLabelledComboBox::labelIsInTheNameOnly()
+{
+    QWidget form;
+    auto* pLabel = new QLabel(QStringLiteral("&Threshold:"), &form);
+    auto* pList = new CLabelledComboBox(&form);
+    pList->addItem(QStringLiteral("Low"));
+    pList->SetLabel(QStringLiteral("Threshold"));
+    pLabel->setBuddy(pList);
+    QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(pList);
+    QVERIFY(pAccessible->relations(QAccessible::Label).isEmpty());
+    QCOMPARE(pAccessible->text(QAccessible::Name), QStringLiteral("Threshold: Low"));
+    // Other things keep their labels.
+    auto* pOther = new QComboBox(&form);
+    pLabel->setBuddy(pOther);
+    QCOMPARE(QAccessible::queryAccessibleInterface(pOther)->relations(QAccessible::Label).size(),
+             1);
 }
 
 QTEST_MAIN(TestLabelledComboBox)
