@@ -1,5 +1,6 @@
 #include "mainwnd/FileCommands.h"
 
+#include "controls/ScreenReaderNotice.h"
 #include "data/D857Data.h"
 #include "mainwnd/ChosenFilePrompt.h"
 #include "mainwnd/PhraseHistory.h"
@@ -7,6 +8,7 @@
 #include "share/HLogPrint.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 
 CFileCommands::CFileCommands(QWidget* pOwner, CD857Data* pData, CPhraseHistory* pHistory)
@@ -30,12 +32,22 @@ void CFileCommands::Save()
 {
     SpeechCutNotice::SaveAndTell(m_pOwner, *m_pData, &CDData::OnFileSave);
     AfterFileCommand(false);
+    SayIfSaved();
 }
 
 void CFileCommands::SaveAs()
 {
     SpeechCutNotice::SaveAndTell(m_pOwner, *m_pData, &CDData::OnFileSaveAs);
     AfterFileCommand(false);
+    SayIfSaved();
+}
+
+void CFileCommands::SayIfSaved() const
+{
+    // A failed or cancelled save leaves the set modified, and says why itself.
+    if (!m_pData->IsModified() && !m_pData->GetFilePath().isEmpty())
+        CScreenReaderNotice::Of(m_pOwner)->Announce(
+            QStringLiteral("Saved %1.").arg(QFileInfo(m_pData->GetFilePath()).fileName()));
 }
 
 void CFileCommands::OpenDataFile(const QString& strPath)

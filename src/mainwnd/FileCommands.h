@@ -29,6 +29,8 @@ public:
 
 private:
     void AfterFileCommand(bool bNewSet);
+    // Screen readers are told when Save or Save As wrote the set.
+    void SayIfSaved() const;
 
     QWidget* m_pOwner;
     CD857Data* m_pData;

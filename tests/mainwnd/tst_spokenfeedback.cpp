@@ -193,6 +193,14 @@ void TestSpokenFeedback::windowIsAFrameNamedByItsFile()
     QCOMPARE(m_pDlg->windowTitle(), strSet + QStringLiteral(" - Vocata for RQ857"));
     QCOMPARE(pWindow->text(QAccessible::Name), QStringLiteral("Fleet.D857 - Vocata for RQ857"));
     QVERIFY(!pWindow->text(QAccessible::Description).contains(m_pDir->path()));
+
+    // Saving is confirmed: nothing else shows it to a screen reader user.
+    GiveSound(3);
+    m_pDlg->GetData()->SetModified(true);
+    Said();
+    QTest::keyClick(m_pDlg.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!m_pDlg->GetData()->IsModified());
+    QCOMPARE(Said(), QStringLiteral("Saved Fleet.D857."));
 }
 
 QTEST_MAIN(TestSpokenFeedback)
