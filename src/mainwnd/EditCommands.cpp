@@ -1,5 +1,6 @@
 #include "mainwnd/EditCommands.h"
 
+#include "controls/ScreenReaderNotice.h"
 #include "mainwnd/GridCtrl.h"
 #include "mainwnd/PhraseWarnings.h"
 #include "mainwnd/ReplaceQuestion.h"
@@ -122,6 +123,10 @@ void CEditCommands::Run(Command command)
     case ID_EDIT_COPY:
     case ID_EDIT_CUT:
         CRowClipboard::Put(m_pEditor->Copy(SelectedPhrases(), command == ID_EDIT_CUT));
+        // Nothing on the screen changes: screen readers are told.
+        Say(command == ID_EDIT_CUT
+                ? QStringLiteral("Cut %1: paste to move them.").arg(RowsInWords(SelectedPhrases()))
+                : QStringLiteral("Copied %1.").arg(RowsInWords(SelectedPhrases())));
         break;
     case ID_EDIT_PASTE: {
         const QString strRows = CRowClipboard::Get();
@@ -135,7 +140,8 @@ void CEditCommands::Run(Command command)
         break;
     }
     case ID_EDIT_DELETE:
-        m_pEditor->Delete(RowsToEmpty());
+        if (m_pEditor->Delete(RowsToEmpty()) == 0)
+            Say(QStringLiteral("Nothing to delete: the rows are empty."));
         m_rowsChanged(false);
         break;
     case ID_EDIT_APPLY_OPTIMIZE: {
@@ -172,6 +178,20 @@ void CEditCommands::FitTrims()
     if (!run.noSpeech.isEmpty())
         GetUserPrompt().ShowMessage(m_pGrid->window(), PhraseWarnings::NoSpeechToFit(run.noSpeech),
                                     PromptStyle::WarningOk);
+}
+
+void CEditCommands::Say(const QString& strMessage) const
+{
+    CScreenReaderNotice::Of(m_pGrid)->Announce(strMessage);
+}
+
+QString CEditCommands::RowsInWords(const QVector<int>& phrases)
+{
+    if (phrases.isEmpty())
+        return QStringLiteral("no rows");
+    if (phrases.size() == 1)
+        return QStringLiteral("row %1").arg(phrases.first());
+    return QStringLiteral("rows %1 to %2").arg(phrases.first()).arg(phrases.last());
 }
 
 QVector<int> CEditCommands::SelectedPhrases() const

@@ -77,6 +77,10 @@ private:
     // The rows Delete empties: none for a selection from the number column
     // across the cells.
     QVector<int> RowsToEmpty() const;
+    // Tells screen readers what a command did where the screen shows nothing.
+    void Say(const QString& strMessage) const;
+    // "row 5", "rows 1 to 3" (phrase numbers in order, as the grid shows them).
+    static QString RowsInWords(const QVector<int>& phrases);
 
     CGridCtrl* m_pGrid;
     COptimizeRulesDlg* m_pOptions;

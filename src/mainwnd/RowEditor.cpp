@@ -70,14 +70,18 @@ void CRowEditor::EndMove()
     m_bMoving = false;
 }
 
-void CRowEditor::Delete(const QVector<int>& phrases)
+int CRowEditor::Delete(const QVector<int>& phrases)
 {
     CHistoryStep step(*m_pHistory, QStringLiteral("Delete of ") +
                                        CPhraseHistory::CountOf(phrases.size(), "row"));
+    int nFilled = 0;
     for (const int nPhrase : phrases) {
-        if (CPhrase* pPhrase = m_pData->GetPhrase(nPhrase))
+        if (CPhrase* pPhrase = m_pData->GetPhrase(nPhrase)) {
+            nFilled += pPhrase->HasNoSound() ? 0 : 1;
             pPhrase->Reset(ResetSound::None);
+        }
     }
+    return nFilled;
 }
 
 CRowEditor::ChainRun CRowEditor::ApplyChain(const QVector<int>& phrases,

@@ -47,8 +47,8 @@ public:
     bool DropMove(const QString& strRows, int nTarget);
     void EndMove();
 
-    // Empties the phrases.
-    void Delete(const QVector<int>& phrases);
+    // Empties the phrases; returns how many had anything to lose.
+    int Delete(const QVector<int>& phrases);
 
     struct ChainRun
     {

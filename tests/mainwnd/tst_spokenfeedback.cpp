@@ -117,6 +117,10 @@ void TestSpokenFeedback::rowCommandsAreSaid()
     QCOMPARE(Said(), QStringLiteral("Rows 1 to 2 selected."));
     Key(Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(Said(), QStringLiteral("Rows 1 to 3 selected."));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(Said(), QStringLiteral("Copied rows 1 to 3."));
+    Key(Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(Said(), QStringLiteral("Cut rows 1 to 3: paste to move them."));
     Key(Qt::Key_Delete);
     QVERIFY(m_pDlg->GetData()->GetPhrase(2)->HasNoSound());
     QCOMPARE(Said(), QStringLiteral("Done: Delete of 3 rows."));
@@ -124,6 +128,9 @@ void TestSpokenFeedback::rowCommandsAreSaid()
     QVERIFY2(Said().endsWith(QStringLiteral("Undone: Delete of 3 rows.")), "undo");
     Key(Qt::Key_Y, Qt::ControlModifier);
     QVERIFY2(Said().endsWith(QStringLiteral("Redone: Delete of 3 rows.")), "redo");
+    // Deleting empty rows changes nothing, and says so.
+    Key(Qt::Key_Delete);
+    QCOMPARE(Said(), QStringLiteral("Nothing to delete: the rows are empty."));
     // A move that leaves one row selected says nothing of the selection.
     Key(Qt::Key_Down);
     QVERIFY(!Said().contains(QStringLiteral("selected")));
