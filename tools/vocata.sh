@@ -115,4 +115,11 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 || status
 package_status=0
 "$root/tests/install/package_check.sh" "$root" "$root/build-package" || package_status=$?
 [ "$package_status" -eq 0 ] || [ "$package_status" -eq 77 ] || status=1
+
+# The window walked by keyboard with the Orca screen reader running, checked
+# by what Orca says. It needs a desktop of its own, so it runs here, after
+# the tests; without Orca or what it needs it skips itself and says why.
+walk_status=0
+"$root/tests/a11y/orca_walk.sh" "$build" || walk_status=$?
+[ "$walk_status" -eq 0 ] || [ "$walk_status" -eq 77 ] || status=1
 exit "$status"
