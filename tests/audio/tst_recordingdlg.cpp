@@ -5,6 +5,7 @@
 
 #include "audio/widgets/RecordingDlg.h"
 #include "controls/LevelMeter.h"
+#include "controls/ScreenReaderNotice.h"
 #include "controls/WaveformView.h"
 
 #include <QAccessible>
@@ -338,7 +339,9 @@ private slots:
         DrainMessages();
         QCOMPARE(Status()->text(),
                  QStringLiteral("The microphone cannot be used: Scripted input error 4"));
-        QCOMPARE(m_pDlg->accessibleDescription(), Status()->text());
+        QCoreApplication::processEvents();
+        QCOMPARE(CScreenReaderNotice::Of(m_pDlg)->GetMessage(),
+                 Status()->text() + QLatin1Char('.'));
         QTest::mouseClick(Button("record"), Qt::LeftButton);
         QCOMPARE(m_pPrompt->m_messages.size(), 1);
         QCOMPARE(m_pPrompt->m_messages.first().strText, QStringLiteral("Scripted input error 4"));

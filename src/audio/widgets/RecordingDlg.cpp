@@ -3,6 +3,7 @@
 #include "audio/Phrase.h"
 #include "audio/TakeRecorder.h"
 #include "controls/LevelMeter.h"
+#include "controls/ScreenReaderNotice.h"
 #include "controls/WaveformView.h"
 #include "share/PathHelpers.h"
 #include "share/SoundSeconds.h"
@@ -361,9 +362,12 @@ QString CRecordingDlg::StatusText() const
 void CRecordingDlg::ShowStatus()
 {
     const QString strStatus = StatusText();
+    if (strStatus == m_pStatusText->text())
+        return;
     m_pStatusText->setText(strStatus);
     m_pStatusText->setVisible(!strStatus.isEmpty());
-    setAccessibleDescription(strStatus);
+    // The focus stays on the buttons: screen readers are told as it changes.
+    CScreenReaderNotice::Of(this)->Announce(strStatus);
 }
 
 void CRecordingDlg::OnOkButton()
