@@ -231,7 +231,8 @@ void CSpeechCommands::SpeakText()
     }
     // Spoken phrases come out at the "Radio voice" loudness.
     const CArrivalChain::CLoudnessSet loudness(m_window.Arrival(), true);
-    m_window.ImportSoundFiles(nPhrase, {strPath}, QStringLiteral("Speak Text"));
+    m_window.ImportSoundFiles(nPhrase, {strPath},
+                              QStringLiteral("Speak Text on row %1").arg(nPhrase));
 }
 
 void CSpeechCommands::SpeakList()

@@ -312,7 +312,7 @@ void TestSpeechCommands::speakTextFillsRowAsOneStep()
     QCOMPARE(pPhrase->GetFormat().nSamplesPerSec, 8000u);
     QCOMPARE(m_pDlg->GetHistory()->GetStepCount(), nSteps + 1);
     QCOMPARE(m_pDlg->GetUndoAction()->text().section(QLatin1Char('\t'), 0, 0),
-             QStringLiteral("&Undo Speak Text"));
+             QStringLiteral("&Undo Speak Text on row 5"));
     m_pDlg->GetUndoAction()->trigger();
     QVERIFY(m_pDlg->GetData()->GetPhrase(5)->HasNoSound());
 
