@@ -232,6 +232,40 @@ void CPhrase::CopyFrom(const CPhrase& source)
     m_strText = source.m_strText;
 }
 
+CPhrase::Contents CPhrase::GetContents() const
+{
+    Contents contents;
+    contents.format = m_Format;
+    contents.bLoaded = m_bLoaded;
+    contents.bEmptySound = m_bEmptySound;
+    contents.sound = m_Sound;
+    contents.rawSound = m_RawSound;
+    contents.rules = QByteArray(reinterpret_cast<const char*>(m_Rules), m_nRulesLength);
+    contents.text = m_strText;
+    return contents;
+}
+
+bool CPhrase::SetContents(const Contents& contents)
+{
+    const CWaveFormat stored;
+    const CWaveFormat& format = contents.format;
+    if (format.wFormatTag != stored.wFormatTag || format.nChannels != stored.nChannels ||
+        format.nSamplesPerSec != stored.nSamplesPerSec ||
+        format.wBitsPerSample != stored.wBitsPerSample || contents.rules.size() > RULES_SIZE)
+        return false;
+    Reset(ResetSound::None);
+    m_Format = format;
+    m_bLoaded = contents.bLoaded;
+    m_bEmptySound = contents.bEmptySound;
+    m_Sound = contents.sound;
+    m_RawSound = contents.rawSound;
+    std::memcpy(m_Rules, contents.rules.constData(), static_cast<size_t>(contents.rules.size()));
+    int nRemaining = static_cast<int>(contents.rules.size());
+    ParseRules(m_Rules, nRemaining);
+    m_strText = contents.text;
+    return true;
+}
+
 int CPhrase::Play(bool bShowDeviceError)
 {
     if (m_Sound.isEmpty() && m_bEmptySound) {

@@ -102,6 +102,23 @@ public:
     // Contents.
     void Reset(ResetSound sound);
     void CopyFrom(const CPhrase& source);
+    // All a phrase holds but its owner and its player, as a copy kept outside
+    // the program (the recovery copy) stores it.
+    struct Contents
+    {
+        CWaveFormat format;
+        bool bLoaded = false;
+        bool bEmptySound = false;
+        QByteArray sound;
+        QByteArray rawSound;
+        QByteArray rules;
+        QByteArray text;
+    };
+    Contents GetContents() const;
+    // Takes contents back as CopyFrom would take them from a phrase; false,
+    // changing nothing, for contents no phrase holds: sound not in the
+    // stored format, or rule records longer than a phrase keeps.
+    bool SetContents(const Contents& contents);
     void CommitRawSound();
     int HasNoSound() const { return GetSoundImageSize() == 0 ? 1 : 0; }
     int GetSoundImageSize() const;
