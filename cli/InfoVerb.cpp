@@ -3,7 +3,10 @@
 
 #include "audio/Phrase.h"
 #include "data/D857Data.h"
+#include "data/RecoveryCopy.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,7 +67,38 @@ QString RulesText(const CPhrase& phrase)
     return rules.isEmpty() ? QStringLiteral("none") : rules.join(QStringLiteral("; "));
 }
 
-void PrintJson(const CD857Data& set, const QString& strPath)
+// What info says of the file besides its phrases: its kind, and for a
+// recovery copy the data file it belongs to and when it was changed.
+struct FileFacts
+{
+    QString strKind;
+    QString strDataFile;
+    QDateTime changedAt;
+};
+
+// Reads a recovery copy whole into set, or says why it cannot.
+int ReadRecoveryCopy(CD857Data& set, const QString& strPath, FileFacts& facts)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return CliFail(QStringLiteral("Cannot read %1: %2").arg(strPath, file.errorString()));
+    const RecoveryCopy::Decoded decoded = RecoveryCopy::Decode(file.readAll(), set);
+    if (decoded.result != RecoveryCopy::Decoded::Result::Done)
+        return CliFail(
+            QStringLiteral("Cannot read the recovery copy %1: %2").arg(strPath, decoded.strReason));
+    facts.strKind = QStringLiteral("recovery copy");
+    facts.strDataFile = decoded.strDataFile;
+    facts.changedAt = decoded.changedAt;
+    return EXIT_DONE;
+}
+
+bool StartsAsRecoveryCopy(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) && RecoveryCopy::StartsAsCopy(file.read(16));
+}
+
+void PrintJson(const CD857Data& set, const QString& strPath, const FileFacts& facts)
 {
     QJsonArray phrases;
     for (int i = 0; i < set.GetCount(); ++i) {
@@ -79,19 +113,28 @@ void PrintJson(const CD857Data& set, const QString& strPath)
             {QStringLiteral("rules"), RulesJson(phrase)},
         });
     }
-    const QJsonObject root{
+    QJsonObject root{
         {QStringLiteral("file"), strPath},
-        {QStringLiteral("kind"), GetDataFileKind(strPath)},
+        {QStringLiteral("kind"), facts.strKind},
         {QStringLiteral("data_size"), set.GetDataSize()},
         {QStringLiteral("capacity"), set.GetMaxDataSize()},
         {QStringLiteral("phrases"), phrases},
     };
+    if (facts.changedAt.isValid()) {
+        root.insert(QStringLiteral("data_file"), facts.strDataFile);
+        root.insert(QStringLiteral("changed_at"), facts.changedAt.toString(Qt::ISODate));
+    }
     std::fputs(QJsonDocument(root).toJson(QJsonDocument::Indented).constData(), stdout);
 }
 
-void PrintText(const CD857Data& set, const QString& strPath)
+void PrintText(const CD857Data& set, const QString& strPath, const FileFacts& facts)
 {
-    std::printf("%s (%s)\n", qPrintable(strPath), qPrintable(GetDataFileKind(strPath)));
+    std::printf("%s (%s)\n", qPrintable(strPath), qPrintable(facts.strKind));
+    if (facts.changedAt.isValid())
+        std::printf("Changes to %s made at %s\n",
+                    qPrintable(facts.strDataFile.isEmpty() ? QStringLiteral("an untitled set")
+                                                           : facts.strDataFile),
+                    qPrintable(facts.changedAt.toLocalTime().toString(Qt::ISODate)));
     for (int i = 0; i < set.GetCount(); ++i) {
         const CPhrase& phrase = *set.GetPhrase(i);
         if (phrase.HasNoSound())
@@ -114,15 +157,19 @@ int RunInfo(const CCliArguments& args)
     const QString& strPath = files[0];
 
     CD857Data set;
-    if (const int nExit = ReadDataSetFile(set, strPath))
+    FileFacts facts{GetDataFileKind(strPath), QString(), QDateTime()};
+    // A recovery copy is told by its contents, whatever its name.
+    const int nExit = StartsAsRecoveryCopy(strPath) ? ReadRecoveryCopy(set, strPath, facts)
+                                                    : ReadDataSetFile(set, strPath);
+    if (nExit != EXIT_DONE)
         return nExit;
     if (IsQuiet())
         return EXIT_DONE;
     if (args.Has(QStringLiteral("--loudness")))
         return PrintPhraseLoudness(set, strPath, args.Has(QStringLiteral("--json")));
     if (args.Has(QStringLiteral("--json")))
-        PrintJson(set, strPath);
+        PrintJson(set, strPath, facts);
     else
-        PrintText(set, strPath);
+        PrintText(set, strPath, facts);
     return EXIT_DONE;
 }

@@ -31,7 +31,8 @@ const CliVerb g_aVerbs[] = {
      RunOptimize},
     {"info",
      "info [--json] [--loudness] FILE",
-     "list the phrases of a .D857 or .D604 data file and its size against the capacity",
+     "list the phrases of a .D857 or .D604 data file, or of a recovery copy of the open set,\n"
+     "      and its size against the capacity",
      "  --json          one JSON object with the file, its size and all 47 slots\n"
      "  --loudness      list each slot's speech level in LUFS instead, as prepare\n"
      "                  measures it, and the spread between them\n",

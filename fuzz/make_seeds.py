@@ -5,6 +5,7 @@ The output is the same on every run, so the committed seeds can be checked by
 running this again. The inputs copied in from found faults (named "repro-*")
 are kept as they are.
 """
+import hashlib
 import math
 import pathlib
 import struct
@@ -103,6 +104,21 @@ def d604(blocks, tail, first=0x100, empty_slots=()):
     return image.ljust(D604_IMAGE, b"\0") + tail
 
 
+def recovery(phrases, data_file=b"/home/user/sets/Fleet.D857", version=1, count=47,
+             when=1797590520000):
+    """A recovery copy of the open set: phrases maps a slot to (flags, sound, raw, rules, text)."""
+    def string(b):
+        return le32(len(b)) + b
+    body = b"VOCATA-RECOVERY\n" + le32(version) + when.to_bytes(8, "little") + string(data_file)
+    body += le32(count)
+    stored_format = le16(1) + le16(1) + le32(8000) + le32(8000) + le16(1) + le16(8) + le16(18)
+    for slot in range(count):
+        flags, sound, raw, rules, text = phrases.get(slot, (0, b"", b"", b"", b""))
+        body += bytes([flags]) + stored_format + string(sound) + string(raw) + string(rules)
+        body += string(text)
+    return body + hashlib.sha1(body).digest()
+
+
 def seeds():
     short = tone(8)
     loud = speech()
@@ -155,6 +171,15 @@ def seeds():
     yield "d604/gaps-no-names.D604", d604([a, c, b], b"", empty_slots=(1, 2))
 
     yield "phraselist/not-utf8.txt", b"fine\nLatin-1 f\xfcnf\n"
+
+    yield "recovery/untitled-empty.bin", recovery({}, data_file=b"")
+    yield "recovery/three-phrases.bin", recovery({
+        0: (1, short, b"", level_rule(), b"/home/user/sets/one.wav"),
+        5: (1, loud[:500], loud, cut_rule(2, 1, 15, 80) + cut_rule(3, 1, 15, 40),
+            b"/home/user/sets/\xc3\xa4.wav"),
+        46: (3, b"", short, cut_rule(3, 1, 30, 90), b"<Sound Only>")})
+    yield "recovery/later-version.bin", recovery({}, version=2)
+    yield "recovery/cut-short.bin", recovery({1: (1, short, b"", b"", b"x")})[:-30]
 
 
 TEXT_SEEDS = {

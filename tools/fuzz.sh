@@ -6,7 +6,7 @@
 # fault. Options after SECONDS are passed on to libFuzzer.
 set -euo pipefail
 
-targets=(wave rules d857 d604 settings log phraselist)
+targets=(wave rules d857 d604 settings log phraselist recovery)
 usage() {
     echo "usage: $0 TARGET SECONDS [LIBFUZZER-OPTION...]" >&2
     echo "  TARGET: ${targets[*]}" >&2

@@ -1,4 +1,5 @@
 #include "data/DataTestSupport.h"
+#include "data/RecoveryCopy.h"
 #include "resources/StringTable.h"
 #include "support/CliRunner.h"
 #include "support/TinyFileSystem.h"
@@ -51,6 +52,7 @@ private slots:
     void initTestCase();
     void buildThenInfo();
     void buildReportsEachSlot();
+    void infoReadsARecoveryCopy();
     void buildAllowsAnEmptiedSlot();
     void buildFromABase();
     void extractWritesStoredSounds();
@@ -141,6 +143,47 @@ void TestCliData::buildThenInfo()
     QCOMPARE(text.nExit, 0);
     QVERIFY(text.out.contains(
         QStringLiteral("Data size: %1 of 3762324 bytes").arg(set.GetDataSize()).toUtf8()));
+}
+
+// A recovery copy is listed as a data file is, with the set it belongs to and
+// when it changed; a damaged one is refused with the reason.
+void TestCliData::infoReadsARecoveryCopy()
+{
+    CD857Data set;
+    Fill(*set.GetPhrase(4), Samples(900), QStringLiteral("/home/me/four.wav"));
+    // Too long for a data file: a copy still lists it.
+    Fill(*set.GetPhrase(9), Samples(CPhrase::MAX_SOUND_LENGTH + 8), QStringLiteral("long.wav"));
+    const QDateTime changed(QDate(2026, 12, 18), QTime(10, 42), Qt::UTC);
+    const QByteArray copy =
+        RecoveryCopy::Encode(set, QStringLiteral("/home/me/Fleet.D857"), changed);
+    QVERIFY(WriteFile(Path("open-set"), copy));
+
+    const CliResult json =
+        RunCli({QStringLiteral("info"), QStringLiteral("--json"), Path("open-set")});
+    QCOMPARE(json.nExit, 0);
+    const QJsonObject root = QJsonDocument::fromJson(json.out).object();
+    QCOMPARE(root[QStringLiteral("kind")].toString(), QStringLiteral("recovery copy"));
+    QCOMPARE(root[QStringLiteral("data_file")].toString(), QStringLiteral("/home/me/Fleet.D857"));
+    QCOMPARE(QDateTime::fromString(root[QStringLiteral("changed_at")].toString(), Qt::ISODate),
+             changed);
+    QCOMPARE(root[QStringLiteral("data_size")].toInt(), set.GetDataSize());
+    const QJsonArray phrases = root[QStringLiteral("phrases")].toArray();
+    QCOMPARE(phrases[4].toObject()[QStringLiteral("text")].toString(),
+             QStringLiteral("/home/me/four.wav"));
+    QCOMPARE(phrases[9].toObject()[QStringLiteral("samples")].toInt(),
+             CPhrase::MAX_SOUND_LENGTH + 8);
+
+    const CliResult text = RunCli({QStringLiteral("info"), Path("open-set")});
+    QCOMPARE(text.nExit, 0);
+    QVERIFY2(text.out.contains("Changes to /home/me/Fleet.D857 made at "), text.out.constData());
+
+    QVERIFY(WriteFile(Path("cut-set"), copy.left(copy.size() - 1)));
+    const CliResult cut = RunCli({QStringLiteral("info"), Path("cut-set")});
+    QCOMPARE(cut.nExit, 1);
+    QVERIFY2(
+        cut.strErr.contains(QStringLiteral("Cannot read the recovery copy %1: cut short or damaged")
+                                .arg(Path("cut-set"))),
+        qPrintable(cut.strErr));
 }
 
 void TestCliData::buildReportsEachSlot()
