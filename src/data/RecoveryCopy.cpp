@@ -1,6 +1,5 @@
 #include "data/RecoveryCopy.h"
 
-#include "audio/Phrase.h"
 #include "data/DData.h"
 
 #include <QCryptographicHash>
@@ -119,16 +118,24 @@ RecoveryCopy::Decoded Damaged(RecoveryCopy::Decoded decoded, const QString& strR
 
 namespace RecoveryCopy {
 
-QByteArray Encode(const CDData& data, const QString& strDataFile, const QDateTime& changedAt)
+Snapshot Take(const CDData& data, const QString& strDataFile, const QDateTime& changedAt)
+{
+    Snapshot snapshot{strDataFile, changedAt, {}};
+    snapshot.phrases.reserve(static_cast<size_t>(data.GetCount()));
+    for (int i = 0; i < data.GetCount(); ++i)
+        snapshot.phrases.push_back(data.GetPhrase(i)->GetContents());
+    return snapshot;
+}
+
+QByteArray Encode(const Snapshot& snapshot)
 {
     CWriter out;
     out.Result().append(kMagic);
     out.Number(kVersion);
-    out.Number(static_cast<qint64>(changedAt.toMSecsSinceEpoch()));
-    out.Bytes(strDataFile.toUtf8());
-    out.Number(static_cast<quint32>(data.GetCount()));
-    for (int i = 0; i < data.GetCount(); ++i) {
-        const CPhrase::Contents contents = data.GetPhrase(i)->GetContents();
+    out.Number(static_cast<qint64>(snapshot.changedAt.toMSecsSinceEpoch()));
+    out.Bytes(snapshot.strDataFile.toUtf8());
+    out.Number(static_cast<quint32>(snapshot.phrases.size()));
+    for (const CPhrase::Contents& contents : snapshot.phrases) {
         out.Number(static_cast<quint8>((contents.bLoaded ? kLoaded : 0) |
                                        (contents.bEmptySound ? kEmptySound : 0)));
         WriteFormat(out, contents.format);
@@ -140,6 +147,11 @@ QByteArray Encode(const CDData& data, const QString& strDataFile, const QDateTim
     QByteArray& bytes = out.Result();
     bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1));
     return bytes;
+}
+
+QByteArray Encode(const CDData& data, const QString& strDataFile, const QDateTime& changedAt)
+{
+    return Encode(Take(data, strDataFile, changedAt));
 }
 
 bool StartsAsCopy(const QByteArray& bytes)

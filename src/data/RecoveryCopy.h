@@ -1,8 +1,12 @@
 #pragma once
 
+#include "audio/Phrase.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
+#include <vector>
 
 class CDData;
 
@@ -25,8 +29,19 @@ namespace RecoveryCopy {
 
 inline constexpr quint32 kVersion = 1;
 
-// The bytes of a copy of data, which belongs to strDataFile (empty: not
-// saved yet), changed at changedAt.
+// What a copy holds, taken from a set at once: the phrases' bytes are shared
+// with the set, not copied, so another thread can write them out while the
+// set goes on changing.
+struct Snapshot
+{
+    QString strDataFile; // empty: the set was not saved yet
+    QDateTime changedAt;
+    std::vector<CPhrase::Contents> phrases;
+};
+Snapshot Take(const CDData& data, const QString& strDataFile, const QDateTime& changedAt);
+
+// The bytes of a copy.
+QByteArray Encode(const Snapshot& snapshot);
 QByteArray Encode(const CDData& data, const QString& strDataFile, const QDateTime& changedAt);
 
 struct Decoded
