@@ -5,6 +5,7 @@
 #include "app/access/AccessPasswords.h"
 #include "app/core/AccessMode.h"
 #include "app/core/XmlProfile.h"
+#include "mainwnd/CrashRecovery.h"
 #include "mainwnd/FileDrop.h"
 #include "mainwnd/VocataDlg.h"
 #include "share/HLogPrint.h"
@@ -63,11 +64,16 @@ bool CVocataApp::InitInstance()
     CAccessModeCheck(passwords, passwordInput).Run(QCoreApplication::arguments(), nAccessMode);
 
     m_pMainWnd = std::make_unique<CVocataDlg>(m_pProfile.get());
-    // Queued, so that the file opens in the shown window.
-    if (!m_strDataFile.isEmpty())
-        QMetaObject::invokeMethod(
-            m_pMainWnd.get(), [this] { m_pMainWnd->OpenDataFile(m_strDataFile); },
-            Qt::QueuedConnection);
+    // Queued, so that the questions come over the shown window: first about
+    // work a crash left, then the file asked for.
+    QMetaObject::invokeMethod(
+        m_pMainWnd.get(),
+        [this] {
+            m_pMainWnd->GetCrashRecovery()->OfferLeftCopies();
+            if (!m_strDataFile.isEmpty())
+                m_pMainWnd->OpenDataFile(m_strDataFile);
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -83,8 +84,9 @@ int CWidgetPrompt::ShowMessage(QObject* pOwner, const QString& strText, PromptSt
 {
     QMessageBox box(ParentWidget(pOwner));
     box.setWindowTitle(LoadResourceString(IDS_APP_TITLE));
-    const bool bQuestion =
-        style == PromptStyle::QuestionYesNoCancel || style == PromptStyle::QuestionYesNo;
+    const bool bQuestion = style == PromptStyle::QuestionYesNoCancel ||
+                           style == PromptStyle::QuestionYesNo ||
+                           style == PromptStyle::RecoverQuestion;
     const ShownMessage shown =
         FitToScreen(strText, box.font(), box.screen()->availableGeometry(), bQuestion);
     box.setText(shown.strText);
@@ -117,6 +119,21 @@ int CWidgetPrompt::ShowMessage(QObject* pOwner, const QString& strText, PromptSt
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         return RunModal(box) == QMessageBox::Yes ? IDYES : IDNO;
+    case PromptStyle::RecoverQuestion: {
+        box.setIcon(QMessageBox::Question);
+        QPushButton* pRecover = box.addButton(QStringLiteral("&Recover"), QMessageBox::YesRole);
+        QPushButton* pDiscard =
+            box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+        QPushButton* pLater =
+            box.addButton(QStringLiteral("Decide &Later"), QMessageBox::RejectRole);
+        box.setDefaultButton(pRecover);
+        // Escape keeps the copy: nothing is lost by a key pressed in haste.
+        box.setEscapeButton(pLater);
+        RunModal(box);
+        if (box.clickedButton() == pRecover)
+            return IDYES;
+        return box.clickedButton() == pDiscard ? IDNO : IDCANCEL;
+    }
     }
     box.setStandardButtons(QMessageBox::Ok);
     RunModal(box);

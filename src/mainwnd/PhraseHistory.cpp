@@ -181,6 +181,12 @@ void CPhraseHistory::MarkSaved()
     SyncModified();
 }
 
+void CPhraseHistory::MarkUnsaved()
+{
+    m_stack.resetClean();
+    SyncModified();
+}
+
 qint64 CPhraseHistory::GetStoredBytes() const
 {
     qint64 nBytes = 0;

@@ -65,6 +65,9 @@ public:
     void Clear();
     // The phrases as they are now were saved.
     void MarkSaved();
+    // The phrases as they are now were never saved (work recovered after a
+    // crash): no undo or redo makes the set count as saved.
+    void MarkUnsaved();
 
     QUndoStack* GetStack() { return &m_stack; }
     int GetStepCount() const { return m_stack.count(); }

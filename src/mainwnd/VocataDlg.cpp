@@ -2,11 +2,13 @@
 
 #include "controls/CommandButton.h"
 #include "data/D857Data.h"
+#include "data/RecoveryKeeper.h"
 #include "mainwnd/AppIcon.h"
 #include "mainwnd/ArrivalChain.h"
 #include "mainwnd/CapacityStatusBar.h"
 #include "mainwnd/CellCommands.h"
 #include "mainwnd/ChosenFilePrompt.h"
+#include "mainwnd/CrashRecovery.h"
 #include "mainwnd/DialogUnits.h"
 #include "mainwnd/EditCommands.h"
 #include "mainwnd/FileCommands.h"
@@ -70,6 +72,9 @@ CVocataDlg::CVocataDlg(IProfile* pProfile, QWidget* pParent)
     CreateCommands();
     CreateMenus();
     OnInitDialog();
+    m_pRecovery = new CCrashRecovery(
+        this, m_pData.get(), m_pHistory.get(), [this] { OnDataChanged(DataChange::SelectCurrent); },
+        RecoveryFolder());
 }
 
 CVocataDlg::~CVocataDlg()
@@ -78,7 +83,9 @@ CVocataDlg::~CVocataDlg()
     // reach handlers whose data set is gone.
     m_pGrid->disconnect(this);
     m_pGrid->disconnect(m_pEditCommands);
-    // The panel and the preview hold pointers to the data set: they go first.
+    // The panel, the preview and the recovery copy hold pointers to the data
+    // set: they go first.
+    delete m_pRecovery;
     delete m_pOptions;
     m_pOptions = nullptr;
     delete m_pPreview;
@@ -427,6 +434,7 @@ void CVocataDlg::OnDestroy()
     if (m_bDestroyed)
         return;
     m_bDestroyed = true;
+    m_pRecovery->Discard();
     SaveWidths(*m_pGrid, m_pProfile);
     m_pPlacement->Save();
     m_pData->SaveFolders();

@@ -12,6 +12,7 @@
 
 class CCapacityStatusBar;
 class CCellCommands;
+class CCrashRecovery;
 class CD857Data;
 class CEditCommands;
 class CGridCtrl;
@@ -91,6 +92,7 @@ public:
     CCellCommands* GetCellCommands() const { return m_pCellCommands.get(); }
     CSpeechCommands* GetSpeechCommands() const { return m_pSpeech; }
     CCapacityStatusBar* GetStatusBar() const { return m_pStatusBar; }
+    CCrashRecovery* GetCrashRecovery() const { return m_pRecovery; }
 
 public slots:
     // Enter outside the grid, and Escape, the close box and File > Exit:
@@ -136,5 +138,6 @@ private:
     CPhrasePreviewPane* m_pPreview = nullptr;
     CCapacityStatusBar* m_pStatusBar = nullptr;
     std::unique_ptr<CWindowPlacement> m_pPlacement;
+    CCrashRecovery* m_pRecovery = nullptr;
     bool m_bDestroyed = false;
 };

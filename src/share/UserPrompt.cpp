@@ -34,6 +34,7 @@ int CConsolePrompt::ShowMessage(QObject*, const QString& strText, PromptStyle st
     std::fprintf(stderr, "%s\n", qPrintable(QString(strText).replace('\n', ' ')));
     switch (style) {
     case PromptStyle::QuestionYesNoCancel:
+    case PromptStyle::RecoverQuestion:
         return IDCANCEL;
     case PromptStyle::QuestionYesNo:
         return IDNO;

@@ -21,6 +21,9 @@ enum class PromptStyle
     InformationOk, // information icon, OK button
     QuestionYesNoCancel,
     QuestionYesNo, // No is the default: a question before something is lost
+    // Recover (IDYES, the default), Discard (IDNO) or Decide Later
+    // (IDCANCEL, also Escape): the question about work a crash left behind.
+    RecoverQuestion,
 };
 
 // What a file dialog is asked to show.

@@ -26,6 +26,8 @@ protected:
     {
         m_pDir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_pDir->isValid());
+        // The window's recovery copies stay with the test.
+        qputenv("XDG_STATE_HOME", m_pDir->filePath(QStringLiteral("state")).toLocal8Bit());
         m_pProfile = std::make_unique<CXmlProfile>(m_pDir->filePath("settings.xml"));
         m_pPrompt = std::make_unique<CScriptedPrompt>();
         m_pSound = std::make_unique<CScriptedSoundFactory>();

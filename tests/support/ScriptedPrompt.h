@@ -40,8 +40,9 @@ public:
     {
         m_messages.append({strText, style});
         // Plain notices (OK only) need no script.
-        const bool bQuestion =
-            style == PromptStyle::QuestionYesNoCancel || style == PromptStyle::QuestionYesNo;
+        const bool bQuestion = style == PromptStyle::QuestionYesNoCancel ||
+                               style == PromptStyle::QuestionYesNo ||
+                               style == PromptStyle::RecoverQuestion;
         if (!bQuestion)
             return m_answers.isEmpty() ? IDOK : m_answers.dequeue();
         if (m_answers.isEmpty() && style == PromptStyle::QuestionYesNo && m_nYesNoAnswer != 0)

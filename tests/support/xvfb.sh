@@ -8,6 +8,9 @@
 # Sets app_pid, xvfb_pid and window empty.
 use_scratch_folder() {
     scratch_folder=$1
+    # The program's recovery copies stay with the test, and none left by
+    # another run asks a question at start.
+    export XDG_STATE_HOME="$scratch_folder/state"
     app_pid=""
     xvfb_pid=""
     window=""
