@@ -1,5 +1,6 @@
 #include "mainwnd/CrashRecovery.h"
 
+#include "controls/ScreenReaderNotice.h"
 #include "data/D857Data.h"
 #include "data/RecoveryCopy.h"
 #include "data/RecoveryKeeper.h"
@@ -154,6 +155,8 @@ bool CCrashRecovery::Offer(const QString& strPath)
     m_pHistory->Clear();
     m_pHistory->MarkUnsaved();
     m_showSet();
+    CScreenReaderNotice::Of(m_pWindow)->Announce(
+        QStringLiteral("Recovered the changes to %1. Save to keep them.").arg(strSet));
     // This run's copy holds the work now: the old one can go once it is written.
     m_pKeeper->OnSetChanged(true);
     m_pKeeper->Flush();

@@ -5,6 +5,7 @@
 #include "WindowTestBase.h"
 
 #include "audio/Phrase.h"
+#include "controls/ScreenReaderNotice.h"
 #include "data/D857Data.h"
 #include "data/RecoveryCopy.h"
 #include "data/RecoveryKeeper.h"
@@ -198,6 +199,9 @@ void TestCrashRecovery::leftCopyIsOffered()
     QCOMPARE(data.GetFilePath(), strSet);
     QVERIFY(data.IsModified());
     QVERIFY(m_pDlg->windowTitle().startsWith(strSet));
+    QCoreApplication::processEvents();
+    QCOMPARE(CScreenReaderNotice::Of(m_pDlg.get())->GetMessage(),
+             QStringLiteral("Recovered the changes to Fleet.D857. Save to keep them."));
     // The work lives on in this run's copy, the old one went.
     QVERIFY(!QFile::exists(strLeft));
     QCOMPARE(CopiedText(Keeper()->GetPath(), 5), QStringLiteral("left.wav"));
