@@ -69,7 +69,9 @@ bool CVocataApp::InitInstance()
     QMetaObject::invokeMethod(
         m_pMainWnd.get(),
         [this] {
+            m_bOfferingRecovery = true;
             m_pMainWnd->GetCrashRecovery()->OfferLeftCopies();
+            m_bOfferingRecovery = false;
             if (!m_strDataFile.isEmpty())
                 m_pMainWnd->OpenDataFile(m_strDataFile);
         },
@@ -88,8 +90,9 @@ QString CVocataApp::DataFileArgument(const QStringList& arguments)
 
 void CVocataApp::OpenRequestedFile(const QString& strPath)
 {
-    // A request during the access-mode check is kept for the main window.
-    if (!m_pMainWnd) {
+    // A request during the access-mode check, or while the start asks about
+    // recovered work, is kept for the main window.
+    if (!m_pMainWnd || m_bOfferingRecovery) {
         m_strDataFile = strPath;
         return;
     }

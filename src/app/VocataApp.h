@@ -53,4 +53,6 @@ private:
     CQtSoundDeviceFactory m_soundDevices;
     // The data file to open once the main window is shown.
     QString m_strDataFile;
+    // While the start asks about work a crash left, a file handed over waits.
+    bool m_bOfferingRecovery = false;
 };
