@@ -85,6 +85,8 @@ bool CCrashRecovery::eventFilter(QObject* pWatched, QEvent* pEvent)
 
 void CCrashRecovery::Discard()
 {
+    // A change still on its way must not bring the copy back.
+    disconnect(m_pHistory->GetStack(), nullptr, this, nullptr);
     m_pKeeper->Discard();
 }
 
