@@ -66,6 +66,7 @@ QString Difference(const SlotState& a, const SlotState& b)
 QVector<SlotState> StateOf(const CD857Data& set)
 {
     QVector<SlotState> states;
+    states.reserve(set.GetCount());
     for (int i = 0; i < set.GetCount(); ++i)
         states.append(SlotState(*set.GetPhrase(i)));
     return states;
@@ -77,8 +78,8 @@ void CheckSameState(const QVector<SlotState>& expected, const QVector<SlotState>
 {
     for (int i = 0; i < expected.size(); ++i) {
         const QString strDifference = Difference(expected[i], actual[i]);
-        Fuzz::Check(strDifference.isEmpty(),
-                    strWhat + QStringLiteral(": slot %1: ").arg(i) + strDifference);
+        if (!strDifference.isEmpty())
+            Fuzz::Fail(strWhat + QStringLiteral(": slot %1: ").arg(i) + strDifference);
     }
 }
 
@@ -116,6 +117,38 @@ void FillOpenSet(CD857Data& set)
                RuleRecord({1}) + RuleRecord({2, 0, 15, 80}) + RuleRecord({3, 1, 30, 40}));
 }
 
+// Gives every phrase of the set the state of the model's phrase in the same
+// slot. CopyFrom sets all a read, a save and SlotState look at, so a set made
+// once and restored this way for each input starts it as a set made for it
+// would: making a set's phrases costs more than a whole read.
+void RestoreSet(CD857Data& set, const CD857Data& model)
+{
+    for (int i = 0; i < set.GetCount(); ++i)
+        set.GetPhrase(i)->CopyFrom(*model.GetPhrase(i));
+}
+
+const CD857Data& NewSetModel()
+{
+    static const CD857Data model;
+    return model;
+}
+
+const CD857Data& OpenSetModel()
+{
+    struct COpenSet : CD857Data
+    {
+        COpenSet() { FillOpenSet(*this); }
+    };
+    static const COpenSet model;
+    return model;
+}
+
+int ReadImage(CD857Data& set, Fuzz::DataFileKind kind, const quint8* pImage, qint64 nSize)
+{
+    return kind == Fuzz::DataFileKind::D857 ? set.ReadD857Image(pImage, nSize)
+                                            : set.ReadD604Image(pImage, nSize);
+}
+
 bool HasStorableSounds(const CD857Data& set)
 {
     for (int i = 0; i < set.GetCount(); ++i) {
@@ -138,31 +171,32 @@ void CheckDataFileInput(const uint8_t* pData, size_t nSize, DataFileKind kind)
     pImage[nSize] = 0;
     const qint64 nImageSize = static_cast<qint64>(nSize);
 
-    CD857Data read;
-    const int bTaken = kind == DataFileKind::D857 ? read.ReadD857Image(pImage.get(), nImageSize)
-                                                  : read.ReadD604Image(pImage.get(), nImageSize);
+    static CD857Data read;
+    RestoreSet(read, NewSetModel());
+    const int bTaken = ReadImage(read, kind, pImage.get(), nImageSize);
 
-    const QString strInput =
-        ScratchFolder() + QLatin1String(kind == DataFileKind::D857 ? "input.D857" : "input.D604");
-    WriteFile(strInput, QByteArray(reinterpret_cast<const char*>(pData), nImageSize));
-    CD857Data open;
-    FillOpenSet(open);
-    const QVector<SlotState> before = StateOf(open);
-    if (open.ReadDataFile(strInput))
-        CheckSameState(
-            StateOf(read), StateOf(open),
-            QLatin1String("a file read into an open set differs from one into a new set"));
+    // Opening a file reads its image so; the file itself is read back below,
+    // after the save.
+    static CD857Data open;
+    RestoreSet(open, OpenSetModel());
+    // Restored, the open set is as its model is.
+    static const QVector<SlotState> before = StateOf(OpenSetModel());
+    const QVector<SlotState> taken = StateOf(read);
+    if (ReadImage(open, kind, pImage.get(), nImageSize))
+        CheckSameState(taken, StateOf(open),
+                       QLatin1String("a read into an open set differs from one into a new set"));
     else
         CheckSameState(before, StateOf(open), QLatin1String("a failed read changed the open set"));
 
     // Saving refuses sounds longer than a block takes, so those sets stop here.
     if (!bTaken || !HasStorableSounds(read))
         return;
-    const QString strSaved = ScratchFolder() + QLatin1String("saved.D857");
+    static const QString strSaved = ScratchFolder() + QLatin1String("saved.D857");
     Check(read.WriteDataFile(strSaved), QLatin1String("saving the set read failed"));
-    CD857Data reread;
+    static CD857Data reread;
+    RestoreSet(reread, NewSetModel());
     Check(reread.ReadDataFile(strSaved), QLatin1String("the saved set does not read back"));
-    CheckSameState(StateOf(read), StateOf(reread),
+    CheckSameState(taken, StateOf(reread),
                    QLatin1String("saving and reading back changed the set"));
 }
 

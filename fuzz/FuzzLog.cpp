@@ -5,9 +5,11 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
@@ -17,9 +19,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     if (bytes.contains(".."))
         return 0;
 
-    const QString strFolder = Fuzz::ScratchFolder() + QLatin1String("log/");
-    QDir(strFolder).removeRecursively();
-    Fuzz::Check(QDir().mkpath(strFolder), QLatin1String("cannot make ") + strFolder);
+    // The folder holds nothing but the configuration and the files it names:
+    // a name cannot leave it, and the reader makes no folders. Emptying it
+    // for each input keeps the files one input wrote from growing with the
+    // next, at less cost than making the folder again.
+    static const QString strFolder = [] {
+        const QString strMade = Fuzz::ScratchFolder() + QLatin1String("log/");
+        Fuzz::Check(QDir().mkpath(strMade), QLatin1String("cannot make ") + strMade);
+        return strMade;
+    }();
+    static const std::filesystem::path folder(QFile::encodeName(strFolder).toStdString());
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(folder))
+        std::filesystem::remove(entry.path());
     Fuzz::WriteFile(strFolder + QLatin1String("RQ_LOG.ini"), bytes);
 
     if (!HLogPrint::InitLog(strFolder))

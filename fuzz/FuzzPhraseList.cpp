@@ -8,12 +8,18 @@
 
 #include <QByteArray>
 #include <QSet>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
+    // The pronunciations build their pattern anew for every text; compiling
+    // it to machine code costs far more than matching a line with it, so the
+    // pattern is interpreted (set before the first pattern is compiled).
+    static const bool bInterpreted = qputenv("QT_ENABLE_REGEXP_JIT", "0");
+    Fuzz::Check(bInterpreted, QLatin1String("cannot switch the pattern compiler off"));
     const QByteArray bytes(reinterpret_cast<const char*>(pData), static_cast<qsizetype>(nSize));
     CPhraseListFile list;
     if (!list.Parse(bytes)) {
@@ -33,28 +39,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     QSet<int> taken;
     int nLastLine = 0;
     QByteArray numbered;
-    const CPronunciationList pronunciations(
+    static const CPronunciationList pronunciations(
         {{QStringLiteral("DMR"), QStringLiteral("D M R")}, {QStringLiteral("Ch"), QString()}});
     for (const ListedPhrase& phrase : list.Phrases()) {
-        Fuzz::Check(phrase.nSlot >= 0 && phrase.nSlot < CDData::PHRASE_COUNT,
-                    QStringLiteral("slot %1").arg(phrase.nSlot));
-        Fuzz::Check(!taken.contains(phrase.nSlot),
-                    QStringLiteral("slot %1 twice").arg(phrase.nSlot));
+        if (phrase.nSlot < 0 || phrase.nSlot >= CDData::PHRASE_COUNT)
+            Fuzz::Fail(QStringLiteral("slot %1").arg(phrase.nSlot));
+        if (taken.contains(phrase.nSlot))
+            Fuzz::Fail(QStringLiteral("slot %1 twice").arg(phrase.nSlot));
         taken.insert(phrase.nSlot);
-        Fuzz::Check(phrase.nLine > nLastLine, QStringLiteral("line %1 again").arg(phrase.nLine));
+        if (phrase.nLine <= nLastLine)
+            Fuzz::Fail(QStringLiteral("line %1 again").arg(phrase.nLine));
         nLastLine = phrase.nLine;
-        Fuzz::Check(!phrase.strText.isEmpty() && phrase.strText == phrase.strText.trimmed(),
-                    QLatin1String("text ") + Fuzz::Quote(phrase.strText));
+        if (phrase.strText.isEmpty() || phrase.strText != phrase.strText.trimmed())
+            Fuzz::Fail(QLatin1String("text ") + Fuzz::Quote(phrase.strText));
         numbered += QByteArray::number(phrase.nSlot) + '\t' + phrase.strText.toUtf8() + '\n';
         pronunciations.Apply(phrase.strText);
     }
     CPhraseListFile again;
     Fuzz::Check(again.Parse(numbered), QLatin1String("written back: ") + again.Fault());
     Fuzz::Check(again.Phrases().size() == list.Phrases().size(), QLatin1String("phrases lost"));
-    for (qsizetype i = 0; i < list.Phrases().size(); ++i)
-        Fuzz::Check(again.Phrases()[i].nSlot == list.Phrases()[i].nSlot &&
-                        again.Phrases()[i].strText == list.Phrases()[i].strText,
-                    QLatin1String("read back otherwise: ") +
-                        Fuzz::Quote(list.Phrases()[i].strText));
+    for (qsizetype i = 0; i < list.Phrases().size(); ++i) {
+        if (again.Phrases()[i].nSlot != list.Phrases()[i].nSlot ||
+            again.Phrases()[i].strText != list.Phrases()[i].strText)
+            Fuzz::Fail(QLatin1String("read back otherwise: ") +
+                       Fuzz::Quote(list.Phrases()[i].strText));
+    }
     return 0;
 }

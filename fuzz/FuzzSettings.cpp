@@ -57,8 +57,11 @@ const char* const g_apszValues[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(pData), static_cast<qsizetype>(nSize));
-    const QString strPath = Fuzz::ScratchFolder() + QLatin1String("settings.xml");
+    // The input stays valid through the run, and may be a few hundred
+    // kilobytes: it is not copied.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(pData),
+                                                     static_cast<qsizetype>(nSize));
+    static const QString strPath = Fuzz::ScratchFolder() + QLatin1String("settings.xml");
     Fuzz::WriteFile(strPath, bytes);
 
     CXmlProfile profile(strPath);

@@ -11,13 +11,17 @@
 
 namespace Fuzz {
 
-void Check(bool bCondition, const QString& strReason)
+void Fail(const QString& strReason)
 {
-    if (bCondition)
-        return;
     std::fprintf(stderr, "fuzz check failed: %s\n", qPrintable(strReason));
     std::fflush(stderr);
     std::abort();
+}
+
+void Check(bool bCondition, const QString& strReason)
+{
+    if (!bCondition)
+        Fail(strReason);
 }
 
 QString ScratchFolder()
@@ -29,9 +33,12 @@ QString ScratchFolder()
 
 void WriteFile(const QString& strPath, const QByteArray& bytes)
 {
+    // Unbuffered: the bytes are at hand, and a file buffer would cost an
+    // allocation on every input.
     QFile file(strPath);
-    const bool bWritten = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                          file.write(bytes) == bytes.size() && file.flush();
+    const bool bWritten =
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
+        file.write(bytes) == bytes.size();
     Check(bWritten,
           QLatin1String("cannot write ") + strPath + QLatin1String(": ") + file.errorString());
 }

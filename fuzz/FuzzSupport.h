@@ -13,7 +13,12 @@ class CPhrase;
 namespace Fuzz {
 
 // Ends the run (abort, so libFuzzer and the replay driver both report the
-// input) with strReason on stderr when bCondition is false.
+// input) with strReason on stderr.
+[[noreturn]] void Fail(const QString& strReason);
+
+// Fail when bCondition is false. The reason is built whatever the outcome:
+// where that costs, as in a check made per phrase or slot, Fail is called
+// on the failing condition instead.
 void Check(bool bCondition, const QString& strReason);
 
 // A folder of this process that lives until it ends, ending in "/". It lies

@@ -87,8 +87,13 @@ IniSection ReadIniSection(const QString& strPath, const QByteArray& strSection)
     if (!file.open(QIODevice::ReadOnly))
         return section;
     // Read by length rather than by the size the file claims, which is 0 for
-    // a device or a pipe.
-    const QByteArray content = file.read(kMaxConfigSize + 1);
+    // a device or a pipe, and in small steps: a buffer of the largest size
+    // taken would cost a megabyte for a file of a few lines.
+    QByteArray content;
+    char chunk[4096];
+    qint64 nRead = 0;
+    while (content.size() <= kMaxConfigSize && (nRead = file.read(chunk, sizeof chunk)) > 0)
+        content.append(chunk, nRead);
     if (content.size() > kMaxConfigSize)
         return section;
 
@@ -152,11 +157,15 @@ bool HLogPrint::InitLog(const QString& strFolder)
     if (strDefaultName.isEmpty())
         return false;
 
+    // The channels without a name of their own share one path.
+    const QString strDefaultFile = strFolder + strDefaultName;
     for (int nChannel = 0; nChannel < kChannelCount; ++nChannel) {
         const QByteArray strNumber = QByteArray::number(nChannel);
         channels.anLevels[nChannel] = config.Int("LOG_LEVEL" + strNumber);
-        channels.astrFiles[nChannel] =
-            strFolder + config.Text("LOG_NAME" + strNumber, strDefaultName);
+        const QByteArray strNameKey = "LOG_NAME" + strNumber;
+        channels.astrFiles[nChannel] = config.values.contains(strNameKey)
+                                           ? strFolder + config.Text(strNameKey, QString())
+                                           : strDefaultFile;
     }
 
     Print(0, HLOG_DEBUG1, __FILE__, __LINE__, "HLogPrint::InitLog",

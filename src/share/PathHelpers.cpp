@@ -51,9 +51,12 @@ QString GetExistingFolder(const QString& strPath)
 {
     const QString strFolder = SplitFilePath(strPath).strFolder;
     const QFileInfo folder(strFolder);
-    const bool bProgramFolder =
-        folder.canonicalFilePath() == QFileInfo(GetModuleFolder()).canonicalFilePath();
-    if (!strFolder.isEmpty() && folder.isDir() && !(bProgramFolder && !folder.isWritable()))
+    // The canonical paths cost a lookup of every path component, so they are
+    // worked out only for a folder that cannot be written: the program's
+    // folder is refused only then.
+    if (!strFolder.isEmpty() && folder.isDir() &&
+        (folder.isWritable() ||
+         folder.canonicalFilePath() != QFileInfo(GetModuleFolder()).canonicalFilePath()))
         return strFolder;
     return QDir::homePath() + QLatin1Char('/');
 }
