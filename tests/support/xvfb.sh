@@ -25,9 +25,11 @@ stop_and_clean() {
 }
 
 # Starts Xvfb with one screen of $1 (WIDTHxHEIGHTxDEPTH), keeping its files in
-# folder $2, and points DISPLAY and Qt at it. Sets xvfb_pid.
+# folder $2, and points DISPLAY and Qt at it. Sets xvfb_pid. The server does
+# not reset when its last client goes (as when the program is killed between
+# two runs): a program connecting during a reset can be turned away.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$2/display" 2>"$2/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$2/display" 2>"$2/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$2/display" ] && break
