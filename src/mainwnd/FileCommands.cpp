@@ -30,16 +30,20 @@ void CFileCommands::Open()
 
 void CFileCommands::Save()
 {
-    SpeechCutNotice::SaveAndTell(m_pOwner, *m_pData, &CDData::OnFileSave);
-    AfterFileCommand(false);
-    SayIfSaved();
+    // The history learns of the save before any message: till then the set
+    // would still count as unsaved and keep its recovery copy.
+    SpeechCutNotice::SaveAndTell(m_pOwner, *m_pData, &CDData::OnFileSave, [this] {
+        AfterFileCommand(false);
+        SayIfSaved();
+    });
 }
 
 void CFileCommands::SaveAs()
 {
-    SpeechCutNotice::SaveAndTell(m_pOwner, *m_pData, &CDData::OnFileSaveAs);
-    AfterFileCommand(false);
-    SayIfSaved();
+    SpeechCutNotice::SaveAndTell(m_pOwner, *m_pData, &CDData::OnFileSaveAs, [this] {
+        AfterFileCommand(false);
+        SayIfSaved();
+    });
 }
 
 void CFileCommands::SayIfSaved() const

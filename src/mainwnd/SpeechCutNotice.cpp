@@ -62,10 +62,12 @@ void SpeechCutNotice::Tell(QWidget* pOwner, const QString& strMessage)
         GetUserPrompt().ShowMessage(pOwner, strMessage, PromptStyle::WarningOk);
 }
 
-void SpeechCutNotice::SaveAndTell(QWidget* pOwner, CDData& data, void (CDData::*save)())
+void SpeechCutNotice::SaveAndTell(QWidget* pOwner, CDData& data, void (CDData::*save)(),
+                                  const std::function<void()>& afterSave)
 {
     const SavedFile before(data);
     (data.*save)();
+    afterSave();
     const SavedFile after(data);
     // A cancelled or refused save leaves the file as it was.
     if (data.IsModified() || !data.GetFailure().isEmpty() || after.strPath.isEmpty() ||

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class CDData;
 class QWidget;
@@ -18,8 +19,11 @@ QString For(const CDData& data, const QVector<int>& phrases);
 QString ForAll(const CDData& data);
 // Shows strMessage as a warning, unless it is empty.
 void Tell(QWidget* pOwner, const QString& strMessage);
-// Runs save (Save or Save As) on data, then, when it wrote the data file,
-// tells of the phrases whose trims cut speech: they are saved as cut.
-void SaveAndTell(QWidget* pOwner, CDData& data, void (CDData::*save)());
+// Runs save (Save or Save As) on data, then afterSave (what follows any save,
+// written or not, before the user is kept by a message), then, when it wrote
+// the data file, tells of the phrases whose trims cut speech: they are saved
+// as cut.
+void SaveAndTell(QWidget* pOwner, CDData& data, void (CDData::*save)(),
+                 const std::function<void()>& afterSave);
 
 } // namespace SpeechCutNotice

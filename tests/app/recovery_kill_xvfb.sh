@@ -434,12 +434,24 @@ for ((run = 1; run <= runs; ++run)); do
         before=$(signature "$set_path")
         keys_to "$window" ctrl+s || fail "run $run: cannot press Ctrl+S"
         # Saving a phrase whose trims cut speech warns once the file is
-        # written, and the set counts as saved after OK. A saved set has no
-        # copy: neither the recovered one nor this run's.
+        # written; the set counts as saved before the warning. A saved set
+        # has no copy: neither the recovered one nor this run's.
         save_note=""
         end=$(($(now_us) + 30000000))
         while { [ "$(signature "$set_path")" = "$before" ] || [ -n "$(copies)" ]; } &&
             [ "$(now_us)" -lt "$end" ]; do
+            box=$(xdotool search --onlyvisible --name "^$app_title\$" 2>/dev/null | head -n 1)
+            if [ -n "$box" ]; then
+                keys_to "$box" Return || fail "run $run: cannot answer the message shown at Save"
+                wait_gone "$app_title" 30 || fail "run $run: the message shown at Save stayed after Enter"
+                save_note=", Save showed a message"
+            fi
+            sleep 0.05
+        done
+        # The copy goes while the warning shows: a warning still coming is
+        # answered too (it is mapped within moments of the save).
+        end=$(($(now_us) + 2000000))
+        while [ -z "$save_note" ] && [ "$(now_us)" -lt "$end" ]; do
             box=$(xdotool search --onlyvisible --name "^$app_title\$" 2>/dev/null | head -n 1)
             if [ -n "$box" ]; then
                 keys_to "$box" Return || fail "run $run: cannot answer the message shown at Save"
