@@ -12,7 +12,7 @@
 QString RecoveryFolder()
 {
     QString strState = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification takes only absolute paths.
+    // A relative state folder is ignored, as desktops ignore one.
     if (strState.isEmpty() || QDir::isRelativePath(strState))
         strState = QDir::homePath() + QStringLiteral("/.local/state");
     return strState + QStringLiteral("/vocata");
