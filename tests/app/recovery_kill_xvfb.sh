@@ -251,6 +251,17 @@ start_program() {
     app_pid=$!
 }
 
+# Answers the message Save shows after writing (the trims cut speech), when
+# one is up, and notes it for the run's line.
+answer_save_message() {
+    local box
+    box=$(xdotool search --onlyvisible --name "^$app_title\$" 2>/dev/null | head -n 1)
+    [ -n "$box" ] || return 0
+    keys_to "$box" Return || fail "run $run: cannot answer the message shown at Save"
+    wait_gone "$app_title" 30 || fail "run $run: the message shown at Save stayed after Enter"
+    save_note=", Save showed a message"
+}
+
 # Escape closes the window, which must ask nothing, and the program exits
 # 0; $1 is its log.
 close_window() {
@@ -440,24 +451,14 @@ for ((run = 1; run <= runs; ++run)); do
         end=$(($(now_us) + 30000000))
         while { [ "$(signature "$set_path")" = "$before" ] || [ -n "$(copies)" ]; } &&
             [ "$(now_us)" -lt "$end" ]; do
-            box=$(xdotool search --onlyvisible --name "^$app_title\$" 2>/dev/null | head -n 1)
-            if [ -n "$box" ]; then
-                keys_to "$box" Return || fail "run $run: cannot answer the message shown at Save"
-                wait_gone "$app_title" 30 || fail "run $run: the message shown at Save stayed after Enter"
-                save_note=", Save showed a message"
-            fi
+            answer_save_message
             sleep 0.05
         done
         # The copy goes while the warning shows: a warning still coming is
         # answered too (it is mapped within moments of the save).
         end=$(($(now_us) + 2000000))
         while [ -z "$save_note" ] && [ "$(now_us)" -lt "$end" ]; do
-            box=$(xdotool search --onlyvisible --name "^$app_title\$" 2>/dev/null | head -n 1)
-            if [ -n "$box" ]; then
-                keys_to "$box" Return || fail "run $run: cannot answer the message shown at Save"
-                wait_gone "$app_title" 30 || fail "run $run: the message shown at Save stayed after Enter"
-                save_note=", Save showed a message"
-            fi
+            answer_save_message
             sleep 0.05
         done
         [ "$(signature "$set_path")" != "$before" ] ||
